@@ -1,0 +1,24 @@
+# GoogleTest is built from the sources that Debian ships, so that the Windows build has it too.
+set(OVDB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+if(NOT EXISTS ${OVDB_GTEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${OVDB_GTEST_SOURCE}; run ./dev setup")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${OVDB_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+if(OVDB_SANITIZE)
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE -fsanitize=address,undefined)
+  endforeach()
+endif()
+
+# One test program per folder of tests; under Wine when cross-compiled (CMake's emulator).
+function(ovdb_add_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main ovdb_options)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                       "OVDB_TEST_BIN=set:${CMAKE_BINARY_DIR}/bin")
+endfunction()

@@ -1,0 +1,42 @@
+// TypedValue, ValueRange and ValueList: a host value with its type and shape.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ovdb/codes.h"
+#include "ovdb/values.h"
+
+namespace ovdb {
+
+void InitTypedValue(TypedValue& value, uint32_t type);
+// With data, kind scalar: a duplicate of data when copy is set, else data itself (adopted).
+void InitTypedValueWith(TypedValue& value, uint32_t type, void* data, bool copy);
+void SetTypedValue(TypedValue& value, uint32_t type, void* data, bool copy);
+// Initialises the value and assigns the source to it.
+void CopyTypedValue(TypedValue& value, const TypedValue* source);
+// A deep copy; DbErr_Unexpected for an unknown kind (the value stays empty). A null source empties it.
+DbResult AssignTypedValue(TypedValue& value, const TypedValue* source);
+// Releases the data by kind; keeps valueType.
+void ClearTypedValue(TypedValue& value) noexcept;
+void DestroyTypedValue(TypedValue& value) noexcept;
+
+bool TypedValueAsBoolean(const TypedValue* value, bool defaultValue);
+std::u16string TypedValueAsText(const TypedValue* value);
+
+// Each bound a copy of the given one, or an empty value of the type.
+void InitValueRange(ValueRange& range, uint32_t type, const TypedValue* low, DbBool lowFlag,
+                    const TypedValue* high, DbBool highFlag);
+void DestroyValueRange(ValueRange& range) noexcept;
+void InitValueList(ValueList& list);
+void DestroyValueList(ValueList& list) noexcept;
+
+// A TypedValue made with new, destroyed and deleted by its owner.
+struct TypedValueDeleter {
+  void operator()(TypedValue* value) const noexcept;
+};
+using TypedValuePtr = std::unique_ptr<TypedValue, TypedValueDeleter>;
+TypedValuePtr NewTypedValue(uint32_t type);
+
+}  // namespace ovdb

@@ -1,0 +1,27 @@
+#include "platform/process.h"
+
+#include <cstdlib>
+
+#include "platform/utf.h"
+
+namespace ovdb::platform {
+
+std::u16string GetEnvironmentText(std::u16string_view name) {
+  const char* value = std::getenv(Utf16ToUtf8(name).c_str());
+  return value ? Utf8ToUtf16(value) : std::u16string();
+}
+
+// Linux shows no error dialogs.
+unsigned SetProcessErrorMode(unsigned) {
+  return 0;
+}
+
+std::u16string FromAnsi(std::string_view text) {
+  return Utf8ToUtf16(text);
+}
+
+std::string ToAnsi(std::u16string_view text) {
+  return Utf16ToUtf8(text);
+}
+
+}  // namespace ovdb::platform

@@ -1,0 +1,19 @@
+// Process-wide services: environment variables, error mode, the ANSI code page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ovdb::platform {
+
+// The variable's value; empty when it is not set.
+std::u16string GetEnvironmentText(std::u16string_view name);
+
+// Sets the process error mode (SetErrorMode on Windows; nothing on Linux) and answers the former one.
+unsigned SetProcessErrorMode(unsigned mode);
+
+// Narrow text in the ANSI code page (the thread's on Windows, UTF-8 on Linux) to UTF-16 and back.
+std::u16string FromAnsi(std::string_view text);
+std::string ToAnsi(std::u16string_view text);
+
+}  // namespace ovdb::platform

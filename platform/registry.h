@@ -1,0 +1,23 @@
+// Values of the system registry. Windows reads its registry; Linux reads INI files that stand in
+// for the two roots (see README): "[key path]" sections of "name=text" or "name=dword:0000040f".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace ovdb::platform {
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// A value is text (REG_SZ, REG_EXPAND_SZ unexpanded) or a 32-bit number (REG_DWORD).
+using RegistryValue = std::variant<std::u16string, uint32_t>;
+
+// The value, or nothing when the key or the value is missing or of another kind. Key paths use "\"
+// and are compared without regard to case, as are value names.
+std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string_view keyPath,
+                                               std::u16string_view valueName);
+
+}  // namespace ovdb::platform
