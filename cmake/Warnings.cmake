@@ -3,6 +3,8 @@ add_library(ovdb_options INTERFACE)
 target_compile_options(ovdb_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
   -Wold-style-cast -Wcast-align -Wnull-dereference -Werror
+  # GCC 12 reports overlapping copies inside std::basic_string at -O3 that cannot happen (its bug 105329).
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
   # Trace lines name our own files relative to the source tree.
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 target_include_directories(ovdb_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)

@@ -1,6 +1,7 @@
-// Process-wide services: environment variables, error mode, the ANSI code page.
+// Process-wide services: environment variables, error mode, the ANSI code page, system error texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ unsigned SetProcessErrorMode(unsigned mode);
 // Narrow text in the ANSI code page (the thread's on Windows, UTF-8 on Linux) to UTF-16 and back.
 std::u16string FromAnsi(std::string_view text);
 std::string ToAnsi(std::u16string_view text);
+
+// The system's description of a Windows error code, without a closing line break. Linux has no
+// such table and names the code.
+std::u16string SystemErrorText(uint32_t code);
 
 }  // namespace ovdb::platform

@@ -21,7 +21,8 @@ void FreeHostArray(void* array) noexcept {
 
 DbChar* DuplicateString(std::u16string_view text) {
   auto* copy = static_cast<DbChar*>(AllocateHostArray((text.size() + 1) * sizeof(DbChar)));
-  std::memcpy(copy, text.data(), text.size() * sizeof(DbChar));
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size() * sizeof(DbChar));
   copy[text.size()] = u'\0';
   return copy;
 }

@@ -1,6 +1,7 @@
 // Initialise, copy and destroy the host's records. A copy reads a field of its source only when the
 // source's size covers it; a destroy releases what the record owns, not the record itself.
 // Running out of memory throws std::bad_alloc, with nothing half built left behind.
+// A copy writes its destination as fresh memory: give it a record that owns nothing.
 #pragma once
 
 #include <memory>
@@ -64,6 +65,13 @@ void DestroyTopNInfo(DbTopNInfo& item) noexcept;
 void FreeJoinTreeNode(JoinTreeNode& node) noexcept;
 void FreeLinkTreeNode(LinkTreeNode& node) noexcept;
 
+// The templates below serve every record kind declared above, the items of a query definition,
+// DbProperty and DbPropertyCollection.
+
+// Releases what the record owns with the destroy of its kind (nothing for kinds without one).
+template <typename Record>
+void DestroyHostRecord(Record& record) noexcept;
+
 // Owns a record made with new: destroys and deletes it.
 template <typename Record>
 struct HostRecordDeleter {
@@ -75,5 +83,32 @@ using HostRecordPtr = std::unique_ptr<Record, HostRecordDeleter<Record>>;
 // A new record holding its defaults.
 template <typename Record>
 HostRecordPtr<Record> NewHostRecord();
+
+// A record that a copy fills field by field. Should a step throw, what the record already owns is
+// released, so the copy's destination is only written once the record is whole.
+template <typename Record>
+class PendingRecord {
+ public:
+  PendingRecord() = default;
+  explicit PendingRecord(const Record& start) : record_(start) {}
+  PendingRecord(const PendingRecord&) = delete;
+  PendingRecord& operator=(const PendingRecord&) = delete;
+  ~PendingRecord() {
+    if (!finished_) DestroyHostRecord(record_);
+  }
+
+  Record& operator*() { return record_; }
+  Record* operator->() { return &record_; }
+
+  // The whole record, now owned by the caller.
+  Record Finish() {
+    finished_ = true;
+    return record_;
+  }
+
+ private:
+  Record record_{};
+  bool finished_ = false;
+};
 
 }  // namespace ovdb

@@ -12,8 +12,9 @@
 #include "ovdb/records.h"
 
 /* Starts the driver (or counts one more start). locale is an RFC 1766 tag such as "en", or empty.
-   Answers 0; 12 for a null record; 11 when the texts cannot be loaded; 1 when the shared ODBC
-   environment cannot be allocated. Balance every call, whatever it answered, with DbTerminate. */
+   Answers 0; 12 for a null record, which is not counted; 10 when memory runs out; 11 when the texts
+   cannot be loaded; 1 when the shared ODBC environment cannot be allocated. Balance every call that
+   was given a record, whatever it answered, with DbTerminate. */
 OVDB_EXTERN_C DbResult DbInitialize(const DbInitInfo* info, const DbChar* locale);
 
 /* Undoes one DbInitialize; the last one releases the process-wide state. Answers 0. */
@@ -23,7 +24,8 @@ OVDB_EXTERN_C DbResult DbTerminate(void);
 OVDB_EXTERN_C uint32_t IsThreadSafe(void);
 
 /* The display name of the database type, in the language of locale. Free it with DbFreeString.
-   Answers 0, 12 for a null out pointer, 11 when the text is missing. */
+   Answers 0, 12 for a null out pointer, 11 when the text is missing (also before DbInitialize),
+   10 when memory runs out; *name is null unless it answers 0. */
 OVDB_EXTERN_C DbResult DbFetchDatabaseType(const DbChar* locale, DbChar** name, void* reserved);
 
 /* Releases a text or a value buffer handed out by the driver (null accepted). Answers 0. */

@@ -24,4 +24,13 @@ std::string ToAnsi(std::u16string_view text) {
   return Utf16ToUtf8(text);
 }
 
+std::u16string SystemErrorText(uint32_t code) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + code % 10));
+    code /= 10;
+  } while (code != 0);
+  return u"Windows error " + digits;
+}
+
 }  // namespace ovdb::platform

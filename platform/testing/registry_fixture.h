@@ -1,16 +1,26 @@
-// Test support only: writes registry values for a test and removes them again.
+// Test support only (linked into test programs, never into the driver).
+//
+// A ScopedRegistry gives one test a registry of its own: while it lives, ReadRegistryValue sees
+// both roots empty except for the values that the test sets; afterwards the former registry is
+// back. Several test programs may run at the same time; within one program use one fixture at a
+// time. Typical use:
+//
+//   ovdb::platform::testing::ScopedRegistry registry;
+//   registry.Set(RegistryRoot::CurrentUser, u"Software\\Vendor\\Product", u"Level", uint32_t{3});
+//
+// Linux: two fresh INI files in a new temporary directory, named by OVDB_USER_REGISTRY and
+// OVDB_MACHINE_REGISTRY for the fixture's lifetime. Windows: HKEY_CURRENT_USER and
+// HKEY_LOCAL_MACHINE are redirected, for this process only, to two new keys under the user's
+// "Software\ovdb-tests" key, which are deleted at the end.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/registry.h"
 
 namespace ovdb::platform::testing {
 
-// Gives a test a registry of its own: on Linux fresh INI files named by the environment, on
-// Windows the keys that the test writes, deleted when the fixture ends.
 class ScopedRegistry {
  public:
   ScopedRegistry();
@@ -18,16 +28,13 @@ class ScopedRegistry {
   ScopedRegistry& operator=(const ScopedRegistry&) = delete;
   ~ScopedRegistry();
 
+  // Writes the value, creating the key; a value of the same name is replaced.
   void Set(RegistryRoot root, std::u16string_view keyPath, std::u16string_view name,
            const RegistryValue& value);
 
  private:
-  struct Written {
-    RegistryRoot root;
-    std::u16string keyPath;
-  };
-  std::vector<Written> written_;
-  std::string directory_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace ovdb::platform::testing

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 namespace ovdb::platform {
@@ -44,6 +45,23 @@ std::string ToAnsi(std::u16string_view text) {
   std::string out(static_cast<size_t>(needed), '\0');
   WideCharToMultiByte(CP_THREAD_ACP, 0, wide, size, out.data(), needed, nullptr, nullptr);
   return out;
+}
+
+std::u16string SystemErrorText(uint32_t code) {
+  struct LocalFreer {
+    void operator()(wchar_t* text) const { LocalFree(text); }
+  };
+  wchar_t* buffer = nullptr;
+  const DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD length =
+      FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
+  if (length == 0) return {};
+  std::u16string text(reinterpret_cast<const char16_t*>(buffer), length);
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
+    text.pop_back();
+  return text;
 }
 
 }  // namespace ovdb::platform

@@ -1,0 +1,26 @@
+// Exact numbers read as SQL_C_NUMERIC (up to 38 digits in 128 bits) into the host's DECIMAL, whose
+// magnitude has 96 bits and whose scale is at most 28.
+#pragma once
+
+#include <optional>
+
+#include "dbdll/odbc/api/odbc_headers.h"
+#include "ovdb/values.h"
+
+namespace ovdb {
+
+// Drops fractional digits (truncating) where the value needs it to fit; nothing when even the whole
+// number does not fit 96 bits, which the field reader shows as NULL.
+std::optional<DbDecimal> NumericToDecimal(const SQL_NUMERIC_STRUCT& numeric);
+
+// Brings the magnitude within 96 bits and the scale within 0 to 28, dividing by 10 while there are
+// fractional digits to drop and multiplying a negative scale out. Answers false when it cannot.
+bool ReduceNumeric(SQL_NUMERIC_STRUCT& numeric);
+
+// -1, 0 or 1 as the first magnitude is smaller than, equal to or larger than the second.
+int CompareMagnitude(const SQL_NUMERIC_STRUCT& first, const SQL_NUMERIC_STRUCT& second);
+
+// The magnitude divided by 10, the remainder dropped; precision and scale one less.
+void DivideMagnitudeBy10(SQL_NUMERIC_STRUCT& numeric);
+
+}  // namespace ovdb

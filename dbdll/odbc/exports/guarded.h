@@ -1,0 +1,36 @@
+// The one place where exceptions become result codes. Every export runs its work through Guarded,
+// so that nothing thrown inside the driver reaches the host.
+#pragma once
+
+#include <string_view>
+#include <type_traits>
+
+#include "ovdb/codes.h"
+#include "ovdb/records.h"
+
+namespace ovdb {
+
+// The result for the exception being handled: DbErr_OutOfMemory when memory ran out, the export's
+// failureCode (with an error chain through errors, which may be null) for a driver failure, and
+// DbErr_Unexpected for anything else. Call it only inside a catch block.
+DbResult ResultOfCurrentException(DbResult failureCode, std::u16string_view locale,
+                                  DbErrorInfo** errors) noexcept;
+
+// Runs the work and answers its result (DbErr_NoError for work that returns nothing), or the result
+// of whatever it threw.
+template <typename Work>
+DbResult Guarded(DbResult failureCode, std::u16string_view locale, DbErrorInfo** errors,
+                 Work&& work) noexcept {
+  try {
+    if constexpr (std::is_void_v<decltype(work())>) {
+      work();
+      return DbErr_NoError;
+    } else {
+      return static_cast<DbResult>(work());
+    }
+  } catch (...) {
+    return ResultOfCurrentException(failureCode, locale, errors);
+  }
+}
+
+}  // namespace ovdb

@@ -1,0 +1,93 @@
+#include "dbdll/odbc/exports/process_state.h"
+
+#include <atomic>
+#include <memory>
+
+#include "dbdll/odbc/resources/string_table.h"
+#include "dbdll/src/host_records.h"
+#include "ovdb/codes.h"
+#include "src/string_table.h"
+#include "src/tracing.h"
+#include "tqlib/tqlib.h"
+
+namespace ovdb {
+namespace {
+
+constexpr std::u16string_view kModuleName = u"ovdb_odbc";
+// A negative level leaves a logger that is already bound, or that failed to bind, as it is.
+constexpr int32_t kLoggerOwnLevel = -1;
+
+// Any thread may read these at any time, so they are atomic rather than guarded by the init lock.
+std::atomic<uint32_t> hostKind{0};
+std::atomic<platform::ModuleHandle> keptModule{nullptr};
+
+// What the first start builds, released by the last stop. Guarded by the init lock.
+struct StartedState {
+  HostRecordPtr<DbInitInfo> initInfo;
+};
+
+TQLib201::CS_Wrapper initLock;
+uint32_t initCount = 0;
+StartedState started;
+
+HostRecordPtr<DbInitInfo> CopyInitInfo(const DbInitInfo& info) {
+  HostRecordPtr<DbInitInfo> copy = NewHostRecord<DbInitInfo>();
+  CopyDbInitInfo(*copy, &info);
+  return copy;
+}
+
+bool LoadTexts() {
+  if (CurrentResourceStringManager()) return true;
+  auto manager = std::make_unique<ResourceStringManager>();
+  manager->Initialize(kModuleName, DriverModule(), EnglishStringTable());
+  if (!manager->IsInitialized()) return false;
+  InstallResourceStringManager(std::move(manager));
+  return true;
+}
+
+DbResult StartProcessState(const DbInitInfo& info) {
+  // Without the logger companion tracing is simply off.
+  LoadLogger(kLoggerOwnLevel, 0);
+  if (!LoadTexts()) return DbErr_Unexpected;
+  started.initInfo = CopyInitInfo(info);
+  return DbErr_NoError;
+}
+
+void StopProcessState() {
+  started = StartedState();
+  RemoveResourceStringManager();
+  UnloadLogger();
+}
+
+}  // namespace
+
+uint32_t GetInitMode() {
+  return hostKind.load();
+}
+
+DbResult InitializeDriver(const DbInitInfo& info) {
+  // The latest start decides the host kind, nested or not, and before the lock so that it counts
+  // even while another thread starts or stops the driver.
+  hostKind.store(info.hostMode);
+  const TQLib201::CsWrapperGuard guard(initLock);
+  if (++initCount > 1) return DbErr_NoError;
+  return StartProcessState(info);
+}
+
+void TerminateDriver() {
+  const TQLib201::CsWrapperGuard guard(initLock);
+  if (initCount == 0) return;
+  if (--initCount > 0) return;
+  StopProcessState();
+}
+
+platform::ModuleHandle DriverModule() {
+  const platform::ModuleHandle module = keptModule.load();
+  return module ? module : platform::ThisModule();
+}
+
+void KeepDriverModule(platform::ModuleHandle module) {
+  keptModule.store(module);
+}
+
+}  // namespace ovdb

@@ -1,0 +1,95 @@
+// The day-number formulas count with doubles and truncate toward zero. Truncation, not floor, is what
+// makes them exact inverses of each other for every valid day from 1 January 4713 BC to 9999.
+#include "dbdll/src/dates.h"
+
+#include <array>
+
+namespace ovdb {
+namespace {
+
+constexpr int16_t FirstYear = -4713;
+// The first day of the Gregorian calendar as year * 10000 + month * 100 + day, and its day number + 1.
+constexpr int32_t GregorianReformDate = 15821015;
+constexpr int32_t GregorianReformDayPlusOne = 2299161;
+constexpr int32_t YearOneDayPlusOne = 1721424;
+
+int32_t Truncated(double value) {
+  return static_cast<int32_t>(value);
+}
+
+uint16_t DaysInMonth(int16_t year, uint16_t month) {
+  constexpr std::array<uint16_t, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && IsLeapYear(year)) return 29;
+  return days[month - 1u];
+}
+
+}  // namespace
+
+bool IsLeapYear(int16_t year) {
+  if (year >= 1582) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return year % 4 == 0;
+}
+
+int32_t JulianDayFromDate(int16_t year, uint16_t month, uint16_t day) {
+  int32_t y = year < 0 ? year + 1 : year;
+  int32_t m = month;
+  if (month == 1 || month == 2) {
+    y -= 1;
+    m += 12;
+  }
+  int32_t b = 0;
+  if (y * 10000 + m * 100 + day >= GregorianReformDate) {
+    int32_t a = y / 100;
+    b = 2 - a + a / 4;
+  }
+  return Truncated(365.25 * y) + Truncated(30.6001 * (m + 1)) + day + b + 1720994;
+}
+
+int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
+  // 5 to 14 October 1582 pass, counted by the Julian formula, as they always have been.
+  if (year < FirstYear || month == 0 || month > 12 || day == 0 || day > DaysInMonth(year, month)) {
+    return NoJulianDay;
+  }
+  return JulianDayFromDate(year, month, day);
+}
+
+CalendarDate DateFromJulianDay(int32_t julianDay) {
+  int32_t j = julianDay + 1;
+  int32_t k = j;
+  if (j >= GregorianReformDayPlusOne) {
+    int32_t a = Truncated((j - 1867216.25) / 36524.25);
+    k = j + 1 + a - a / 4;
+  }
+  int32_t b = k < YearOneDayPlusOne ? k + 1158 : k + 1524;
+  int32_t c = Truncated((b - 122.1) / 365.25);
+  int32_t d = Truncated(365.25 * c);
+  int32_t e = Truncated((b - d) / 30.6001);
+  int32_t day = b - d - Truncated(30.6001 * e);
+  int32_t month = e < 14 ? e - 1 : e - 13;
+  int32_t year = month > 2 ? c - 4716 : c - 4715;
+  return {static_cast<int16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+}
+
+int32_t SecondsOfDayFromTime(uint16_t hour, uint16_t minute, uint16_t second) {
+  return hour * 3600 + minute * 60 + second;
+}
+
+TimeOfDay TimeFromSecondsOfDay(int32_t seconds) {
+  return {static_cast<uint16_t>(seconds / 3600), static_cast<uint16_t>(seconds / 60 % 60),
+          static_cast<uint16_t>(seconds % 60)};
+}
+
+DbDateTime MakeDateTime(int16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
+                        uint16_t second, uint32_t nanoseconds) {
+  return {MakeJulianDay(year, month, day), SecondsOfDayFromTime(hour, minute, second), nanoseconds};
+}
+
+CalendarDate GetDateParts(const DbDateTime& value) {
+  return DateFromJulianDay(value.julianDay);
+}
+
+TimeOfDay GetTimeParts(const DbDateTime& value) {
+  return TimeFromSecondsOfDay(value.secondsOfDay);
+}
+
+}  // namespace ovdb

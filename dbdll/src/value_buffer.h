@@ -1,0 +1,42 @@
+// The buffer into which one column's value is read, kept from row to row. It starts as the host's
+// buffer when the host gave one; a value that does not fit gets a buffer of the driver's own, which
+// later values reuse while they fit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace ovdb {
+
+class ValueBuffer {
+ public:
+  ValueBuffer() = default;
+  // Borrows the caller's buffer of that many bytes; it stays the caller's.
+  ValueBuffer(void* borrowed, std::size_t capacity)
+      : data_(static_cast<uint8_t*>(borrowed)), capacity_(capacity) {}
+
+  // Makes the buffer hold at least that many bytes, all zero. True when it had to be replaced by a
+  // new buffer of exactly that size; the one before goes back to its owner.
+  bool Ensure(std::size_t bytes);
+
+  uint8_t* data() const noexcept { return data_; }
+  std::size_t capacity() const noexcept { return capacity_; }
+  // The buffer is the driver's own, as opposed to the caller's.
+  bool IsOwn() const noexcept { return own_ != nullptr; }
+
+  // Hands the driver's own buffer (a host array, src/host_memory.h) to the caller, who releases it;
+  // null when the buffer is borrowed. The value buffer is empty afterwards.
+  void* Release() noexcept;
+
+ private:
+  struct HostArrayReleaser {
+    void operator()(uint8_t* array) const noexcept;
+  };
+
+  uint8_t* data_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<uint8_t[], HostArrayReleaser> own_;
+};
+
+}  // namespace ovdb

@@ -1,0 +1,15 @@
+// Writing one value into a connection string so that a driver reads it back as it was given.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ovdb {
+
+// A value that holds ";" or begins with "{" enclosed in braces, each "}" in it doubled, so that it
+// can neither end its pair early nor start another one: a password "x;Database=other" stays one
+// password. A value that is already one well-formed braced value, and every other value, stays as
+// it is.
+std::u16string EscapeConnectionStringValue(std::u16string_view value);
+
+}  // namespace ovdb

@@ -1,0 +1,127 @@
+// The ids of the driver's string table. The English texts are in dbdll/odbc/resources/; other
+// languages come from text files beside the driver.
+#pragma once
+
+#include <cstdint>
+
+namespace ovdb {
+
+enum class Text : uint32_t {
+  DatabaseTypeName = 1,
+  SqlServerName = 2,
+
+  // Server-function categories and the prefixes of expression and parameter entries.
+  FunctionCategoryConversion = 10,
+  FunctionCategoryNumeric = 11,
+  FunctionCategoryString = 12,
+  FunctionCategorySystem = 13,
+  FunctionCategoryDateTime = 14,
+  FunctionCategoryAggregate = 15,
+  ExpressionPrefix = 16,
+  ParameterPrefix = 17,
+
+  SingleBlank = 20,
+
+  // Internal errors; their ids are also the codes of the errors that carry them.
+  NullEnvironmentPointer = 21,
+  NullConnectionPointer = 22,
+  EmptyTable = 23,
+  NotEnoughMemory = 24,
+  NoMessageFromServer = 25,
+  NoDsnInConnectionString = 26,
+  DataTypeNotSupported = 27,
+  QueryBuilderNotLoaded = 28,
+
+  // The ODBC logon dialog.
+  DataSourceNameLabel = 29,
+  FileDsnLabel = 30,
+  FindFileDsnLabel = 31,
+  DataSourceSelectionTitle = 32,
+  ConnectionInformationTitle = 33,
+  DataSourceSelectionHint = 34,
+  ConnectionInformationHint = 35,
+  LongBinaryPieceSize = 36,
+  LongTextPieceSize = 37,
+  DriverLabel = 38,
+  ServerTypeLabel = 39,
+  FileDsnFilter = 40,
+  InvalidConnectionString = 41,
+  SelectDataSourceTitle = 42,
+  EnterConnectionStringTitle = 43,
+  ConnectionStringLabel = 44,
+
+  // Default lists and values of settings.
+  DefaultApplyInnerJoinsFirst = 45,
+  DefaultSortLinksByJoinType = 46,
+  DefaultFetchProcedureSchemaOnlyAfterExecution = 47,
+  DefaultTreatMemoAsString = 48,
+  DefaultNoSqlConnectDrivers = 51,
+  XmlDataProviders = 52,
+  DefaultSortLinksByLevel = 53,
+  UseDsnDefaultProperties = 54,
+  DefaultAvoidCyclicSmartLinks = 55,
+  DefaultAvoidManyToOneSmartLinks = 56,
+  DefaultNoBindingForSqlColumn = 57,
+  DefaultTableNameMayHaveCatalog = 58,
+
+  // Running as another account.
+  LogonUserFailed = 59,
+  ImpersonationFailed = 60,
+  SecurityContextSwitchFailed = 61,
+  OsAuthenticationImpersonationFailed = 63,
+  ParameterConversionFailed = 64,
+
+  // Driver-name prefixes of the driver families.
+  DefaultFamilyMicrosoftDrivers = 65,
+  DefaultFamilyOracleDrivers = 66,
+  DefaultFamilyDb2Drivers = 67,
+  DefaultFamilySybaseDrivers = 68,
+  DefaultFamilyInformixDrivers = 69,
+  DefaultFamilyXmlDrivers = 70,
+  DefaultFamilyTextDrivers = 71,
+  DefaultFamilyOtherDrivers = 72,
+  DefaultBytesLeftUnavailableForMemo = 73,
+
+  // Captions of logon properties, one block of 500 per kind of logon dialog;
+  // the native block also serves the dialogs that have no captions of their own.
+  SqlServerLogonServer = 1000,
+  SqlServerLogonUserId = 1001,
+  SqlServerLogonPassword = 1002,
+  SqlServerLogonDatabase = 1003,
+  SqlServerLogonTrustedConnection = 1004,
+  AccessLogonDataSource = 1500,
+  AccessLogonPassword = 1501,
+  AccessLogonUserId = 1502,
+  Db2LogonUserId = 2000,
+  Db2LogonPassword = 2001,
+  Db2LogonDatabase = 2002,
+  InformixLogonServer = 2500,
+  InformixLogonUserId = 2501,
+  InformixLogonPassword = 2502,
+  InformixLogonDatabase = 2503,
+  OracleLogonService = 3000,
+  OracleLogonUserId = 3001,
+  OracleLogonPassword = 3002,
+  OracleLogonOsAuthentication = 3003,
+  SybaseLogonServer = 3500,
+  SybaseLogonUserId = 3501,
+  SybaseLogonPassword = 3502,
+  SybaseLogonDatabase = 3503,
+  PeopleSoftLogonServer = 4000,
+  PeopleSoftLogonUserId = 4001,
+  PeopleSoftLogonPassword = 4002,
+  PeopleSoftLogonDatabase = 4003,
+  JdEdwardsLogonServer = 4500,
+  JdEdwardsLogonUserId = 4501,
+  JdEdwardsLogonPassword = 4502,
+  JdEdwardsLogonEnvironment = 4503,
+  NativeLogonServer = 5000,
+  NativeLogonUserId = 5001,
+  NativeLogonPassword = 5002,
+};
+
+constexpr uint32_t TextId(Text text) {
+  return static_cast<uint32_t>(text);
+}
+
+}  // namespace ovdb

@@ -1,0 +1,43 @@
+// Small text operations shared across the driver. Every text is UTF-16; comparisons "without regard
+// to case" upper-case both sides with the utility library's rules.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ovdb {
+
+enum class Case { Sensitive, Insensitive };
+enum class Occurrence { First, Last };
+
+// One "*" per character of the text, so that a password's length is all a trace shows of it.
+std::u16string MakeMaskString(std::u16string_view text);
+
+// Blanks, tabs, line feeds and carriage returns.
+bool IsBlank(char16_t c);
+// The first position at or after the given one that is not a blank; the text's length when none is.
+std::size_t SkipBlanks(std::u16string_view text, std::size_t position);
+
+// Where the part first occurs in the text, compared without regard to case; the text's length when
+// it does not occur. An empty part occurs at 0.
+std::size_t FindNoCase(std::u16string_view text, std::u16string_view part);
+
+// Removes the first and the last character of a text enclosed in "[" and "]" or in double quotes.
+void StripEnclosingQuotes(std::u16string& text);
+// Encloses a non-empty text in double quotes unless it already starts with one.
+void QuoteString(std::u16string& text);
+
+struct SplitText {
+  std::u16string before;
+  std::u16string after;
+  bool found = false;
+};
+// Splits at the first or the last occurrence of the character, which belongs to neither side. When
+// it does not occur, before is the whole text and after is empty.
+SplitText SplitAtChar(std::u16string_view text, char16_t separator, Occurrence occurrence);
+
+// False when the text is shorter than the prefix.
+bool StartsWith(std::u16string_view text, std::u16string_view prefix, Case comparison);
+
+}  // namespace ovdb
