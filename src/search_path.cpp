@@ -1,6 +1,5 @@
 #include "src/search_path.h"
 
-#include "platform/process.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -8,9 +7,6 @@ namespace {
 
 // A variable whose value refers to itself would otherwise be expanded without end.
 constexpr int kMaxExpansionPasses = 8;
-
-// Without dialogs for missing files or failing drives.
-constexpr unsigned kQuietErrorMode = 0x8001;
 
 bool IsSeparator(char16_t c) {
   return c == u'\\' || c == u'/';
@@ -33,17 +29,6 @@ std::u16string ExpandOnce(std::u16string_view text) {
     text.remove_prefix(close == std::u16string_view::npos ? text.size() : close + 1);
   }
 }
-
-class QuietErrorMode {
- public:
-  QuietErrorMode() : previous_(platform::SetProcessErrorMode(kQuietErrorMode)) {}
-  QuietErrorMode(const QuietErrorMode&) = delete;
-  QuietErrorMode& operator=(const QuietErrorMode&) = delete;
-  ~QuietErrorMode() { platform::SetProcessErrorMode(previous_); }
-
- private:
-  unsigned previous_;
-};
 
 }  // namespace
 
@@ -75,7 +60,8 @@ platform::LoadedLibrary LoadLibraryOnSearchPath(std::u16string_view fileName,
 }
 
 platform::LoadedLibrary LoadLibraryFromDirectory(std::u16string_view path) {
-  const QuietErrorMode quiet;
+  // The platform layer keeps the system from showing a dialog for a missing file or drive, and has
+  // the library's own dependencies searched in its directory first.
   return platform::LoadedLibrary(path);
 }
 

@@ -13,8 +13,8 @@ constexpr int32_t GregorianReformDate = 15821015;
 constexpr int32_t GregorianReformDayPlusOne = 2299161;
 constexpr int32_t YearOneDayPlusOne = 1721424;
 
-int32_t Truncated(double value) {
-  return static_cast<int32_t>(value);
+int64_t Truncated(double value) {
+  return static_cast<int64_t>(value);
 }
 
 uint16_t DaysInMonth(int16_t year, uint16_t month) {
@@ -42,7 +42,7 @@ int32_t JulianDayFromDate(int16_t year, uint16_t month, uint16_t day) {
     int32_t a = y / 100;
     b = 2 - a + a / 4;
   }
-  return Truncated(365.25 * y) + Truncated(30.6001 * (m + 1)) + day + b + 1720994;
+  return static_cast<int32_t>(Truncated(365.25 * y) + Truncated(30.6001 * (m + 1)) + day + b + 1720994);
 }
 
 int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
@@ -54,19 +54,20 @@ int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
 }
 
 CalendarDate DateFromJulianDay(int32_t julianDay) {
-  int32_t j = julianDay + 1;
-  int32_t k = j;
+  // 64-bit steps: a host value may carry any day number, and the largest would overflow 32 bits.
+  int64_t j = int64_t{julianDay} + 1;
+  int64_t k = j;
   if (j >= GregorianReformDayPlusOne) {
-    int32_t a = Truncated((j - 1867216.25) / 36524.25);
+    int64_t a = Truncated((static_cast<double>(j) - 1867216.25) / 36524.25);
     k = j + 1 + a - a / 4;
   }
-  int32_t b = k < YearOneDayPlusOne ? k + 1158 : k + 1524;
-  int32_t c = Truncated((b - 122.1) / 365.25);
-  int32_t d = Truncated(365.25 * c);
-  int32_t e = Truncated((b - d) / 30.6001);
-  int32_t day = b - d - Truncated(30.6001 * e);
-  int32_t month = e < 14 ? e - 1 : e - 13;
-  int32_t year = month > 2 ? c - 4716 : c - 4715;
+  int64_t b = k < YearOneDayPlusOne ? k + 1158 : k + 1524;
+  int64_t c = Truncated((static_cast<double>(b) - 122.1) / 365.25);
+  int64_t d = Truncated(365.25 * static_cast<double>(c));
+  int64_t e = Truncated(static_cast<double>(b - d) / 30.6001);
+  int64_t day = b - d - Truncated(30.6001 * static_cast<double>(e));
+  int64_t month = e < 14 ? e - 1 : e - 13;
+  int64_t year = month > 2 ? c - 4716 : c - 4715;
   return {static_cast<int16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
 }
 

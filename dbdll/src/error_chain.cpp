@@ -38,9 +38,9 @@ DbErrorInfo& InitErrorInfo(DbErrorInfo& node) noexcept {
 }
 
 ErrorChain CreateErrorInfo(uint32_t code, const DbChar* text) {
+  if (text) return CreateErrorInfo(code, std::u16string_view(text));
   ErrorChain node = NewEmptyNode();
   node->code = code;
-  node->text = DuplicateString(text);
   return node;
 }
 

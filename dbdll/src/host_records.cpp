@@ -19,12 +19,6 @@ void ReleaseReservedArray(void*& array) noexcept {
   array = nullptr;
 }
 
-TypedValue* NewValueCopy(const TypedValue& source) {
-  TypedValuePtr value = NewTypedValue(DbValueType_Unset);
-  AssignTypedValue(*value, &source);
-  return value.release();
-}
-
 DbPropertyCollection* NewPropertyListCopy(const DbPropertyCollection* source) {
   auto list = NewHostRecord<DbPropertyCollection>();
   CopyPropertyList(*list, source);
@@ -267,7 +261,7 @@ DbParameterInfo& CopyDbParameterInfo(DbParameterInfo& parameter, const DbParamet
     copy->isNullable = source->isNullable;
     copy->paramFlag1 = source->paramFlag1;
     copy->paramFlag2 = source->paramFlag2;
-    if (source->defaultValue) copy->defaultValue = NewValueCopy(*source->defaultValue);
+    if (source->defaultValue) copy->defaultValue = NewTypedValueCopy(source->defaultValue).release();
     for (const ParameterFlagStep& step : ParameterFlagSteps) {
       if (source->size >= step.size) (*copy).*step.flag = source->*step.flag;
     }

@@ -25,12 +25,6 @@ bool Matches(const DbChar* text, std::u16string_view name) {
   return text && TQLib201::EqualsNoCase(text, name);
 }
 
-TypedValue* NewValueCopy(const TypedValue* source) {
-  TypedValuePtr value = NewTypedValue(DbValueType_Unset);
-  AssignTypedValue(*value, source);
-  return value.release();
-}
-
 DbPropertyCollection* NewListCopy(const DbPropertyCollection& source) {
   DbPropertyCollectionPtr list = NewHostRecord<DbPropertyCollection>();
   CopyPropertyList(*list, &source);
@@ -84,7 +78,7 @@ void MergeTabProperty(DbPropertyCollection& output, const DbProperty& child) {
   } else if (existing->value) {
     AssignTypedValue(*existing->value, child.value);
   } else {
-    existing->value = NewValueCopy(child.value);
+    existing->value = NewTypedValueCopy(child.value).release();
   }
 }
 

@@ -82,9 +82,20 @@ void DestroyDbQueryDefinition(DbQueryDefinition& query) noexcept {
   DeleteRecords(query.topNInfos, query.nTopNInfos);
 }
 
+namespace {
+
+// The two kinds of condition node that combine child conditions; every other kind tests one leaf.
+constexpr int32_t FirstCombiningKind = 1;
+constexpr int32_t LastCombiningKind = 2;
+
+bool CombinesChildren(const DbConditionNode& node) {
+  return node.kind >= FirstCombiningKind && node.kind <= LastCombiningKind;
+}
+
+}  // namespace
+
 void DestroyConditionNode(DbConditionNode& node) noexcept {
-  // Kinds 1 and 2 combine child conditions; every other kind tests one leaf.
-  if (node.kind == 1 || node.kind == 2) {
+  if (CombinesChildren(node)) {
     DeleteRecords(node.children, node.nChildren);
   } else {
     DeleteRecord(node.leaf);

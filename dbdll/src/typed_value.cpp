@@ -30,12 +30,6 @@ struct ValueListDeleter {
   }
 };
 
-TypedValuePtr CopyOf(const TypedValue* source) {
-  TypedValuePtr copy(new TypedValue{TypedValueSize, TypedValueKind_None, DbValueType_Unset, nullptr});
-  CopyTypedValue(*copy, source);
-  return copy;
-}
-
 void* CopyRange(const ValueRange& source, uint32_t type) {
   std::unique_ptr<ValueRange, ValueRangeDeleter> range(new ValueRange{});
   InitValueRange(*range, type, source.low, source.lowFlag, source.high, source.highFlag);
@@ -50,7 +44,7 @@ void* CopyList(const ValueList& source) {
     list->items = new TypedValue*[source.count]();
     list->count = source.count;
     for (uint32_t i = 0; i < source.count; ++i) {
-      if (source.items[i]) list->items[i] = CopyOf(source.items[i]).release();
+      if (source.items[i]) list->items[i] = NewTypedValueCopy(source.items[i]).release();
     }
   }
   return list.release();
@@ -182,8 +176,8 @@ std::u16string TypedValueAsText(const TypedValue* value) {
 
 void InitValueRange(ValueRange& range, uint32_t type, const TypedValue* low, DbBool lowFlag,
                     const TypedValue* high, DbBool highFlag) {
-  TypedValuePtr lowCopy = low ? CopyOf(low) : NewTypedValue(type);
-  TypedValuePtr highCopy = high ? CopyOf(high) : NewTypedValue(type);
+  TypedValuePtr lowCopy = low ? NewTypedValueCopy(low) : NewTypedValue(type);
+  TypedValuePtr highCopy = high ? NewTypedValueCopy(high) : NewTypedValue(type);
   range = ValueRange{ValueRangeSize, lowCopy.release(), lowFlag, highCopy.release(), highFlag};
 }
 
@@ -217,6 +211,12 @@ TypedValuePtr NewTypedValue(uint32_t type) {
   TypedValuePtr value(new TypedValue{});
   InitTypedValue(*value, type);
   return value;
+}
+
+TypedValuePtr NewTypedValueCopy(const TypedValue* source) {
+  TypedValuePtr copy = NewTypedValue(DbValueType_Unset);
+  AssignTypedValue(*copy, source);
+  return copy;
 }
 
 }  // namespace ovdb

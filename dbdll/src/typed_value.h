@@ -38,5 +38,7 @@ struct TypedValueDeleter {
 };
 using TypedValuePtr = std::unique_ptr<TypedValue, TypedValueDeleter>;
 TypedValuePtr NewTypedValue(uint32_t type);
+// A new deep copy of the source; an empty value of type unset without one.
+TypedValuePtr NewTypedValueCopy(const TypedValue* source);
 
 }  // namespace ovdb

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dbdll/src/dates.h"
+#include "dbdll/src/value_access.h"
 #include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
 #include "src/host_memory.h"
@@ -14,32 +15,16 @@
 namespace ovdb {
 namespace {
 
-bool IsText(uint32_t type) {
-  return type == DbValueType_String || type == DbValueType_Memo;
-}
-
-template <typename Value>
-Value Read(const void* source) {
-  Value value;
-  std::memcpy(&value, source, sizeof(Value));
-  return value;
-}
-
-template <typename Value>
-void Write(void* destination, Value value) {
-  std::memcpy(destination, &value, sizeof(Value));
-}
-
 std::u16string_view TextOf(const void* source) {
   return TQLib201::View(static_cast<const DbChar*>(source));
 }
 
 // Opaque values and interface pointers convert to numbers through their first 32 bits.
 uint32_t FirstWord(const void* source) {
-  return Read<uint32_t>(source);
+  return ReadValue<uint32_t>(source);
 }
 int32_t FirstWordSigned(const void* source) {
-  return Read<int32_t>(source);
+  return ReadValue<int32_t>(source);
 }
 
 // An integer of any width, signed or not.
@@ -63,21 +48,21 @@ struct WholeNumber {
 std::optional<WholeNumber> ReadInteger(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Int8:
-      return WholeNumber::Of(int64_t{Read<int8_t>(source)});
+      return WholeNumber::Of(int64_t{ReadValue<int8_t>(source)});
     case DbValueType_UInt8:
-      return WholeNumber::Of(uint64_t{Read<uint8_t>(source)});
+      return WholeNumber::Of(uint64_t{ReadValue<uint8_t>(source)});
     case DbValueType_Int16:
-      return WholeNumber::Of(int64_t{Read<int16_t>(source)});
+      return WholeNumber::Of(int64_t{ReadValue<int16_t>(source)});
     case DbValueType_UInt16:
-      return WholeNumber::Of(uint64_t{Read<uint16_t>(source)});
+      return WholeNumber::Of(uint64_t{ReadValue<uint16_t>(source)});
     case DbValueType_Int32:
-      return WholeNumber::Of(int64_t{Read<int32_t>(source)});
+      return WholeNumber::Of(int64_t{ReadValue<int32_t>(source)});
     case DbValueType_UInt32:
-      return WholeNumber::Of(uint64_t{Read<uint32_t>(source)});
+      return WholeNumber::Of(uint64_t{ReadValue<uint32_t>(source)});
     case DbValueType_Int64:
-      return WholeNumber::Of(Read<int64_t>(source));
+      return WholeNumber::Of(ReadValue<int64_t>(source));
     case DbValueType_UInt64:
-      return WholeNumber::Of(Read<uint64_t>(source));
+      return WholeNumber::Of(ReadValue<uint64_t>(source));
     default:
       return std::nullopt;
   }
@@ -104,12 +89,12 @@ std::optional<WholeNumber> ParsedInteger(std::u16string_view text) {
 std::optional<WholeNumber> PlainNumber(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Boolean:
-      return WholeNumber::Of(uint64_t{Read<DbBool>(source)});
+      return WholeNumber::Of(uint64_t{ReadValue<DbBool>(source)});
     case DbValueType_Date:
     case DbValueType_DateTime:
-      return WholeNumber::Of(int64_t{Read<DbDateTime>(source).julianDay});
+      return WholeNumber::Of(int64_t{ReadValue<DbDateTime>(source).julianDay});
     case DbValueType_Time:
-      return WholeNumber::Of(int64_t{Read<DbDateTime>(source).secondsOfDay});
+      return WholeNumber::Of(int64_t{ReadValue<DbDateTime>(source).secondsOfDay});
     default:
       return ReadInteger(source, type);
   }
@@ -118,15 +103,16 @@ std::optional<WholeNumber> PlainNumber(const void* source, uint32_t type) {
 std::optional<WholeNumber> ToWholeNumber(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Double:
-      return TruncatedDouble(Read<double>(source));
+      return TruncatedDouble(ReadValue<double>(source));
     case DbValueType_Currency:
-      return WholeNumber::Of(Read<DbCurrency>(source) / 10000);
+      return WholeNumber::Of(ReadValue<DbCurrency>(source) / 10000);
     case DbValueType_Boolean:
-      return WholeNumber::Of(uint64_t{Read<DbBool>(source) != 0});
+      return WholeNumber::Of(uint64_t{ReadValue<DbBool>(source) != 0});
     case DbValueType_String:
       return ParsedInteger(TextOf(source));
     case DbValueType_Decimal:
-      if (auto value = platform::DecimalFloorToInt64(Read<DbDecimal>(source))) return WholeNumber::Of(*value);
+      if (auto value = platform::DecimalFloorToInt64(ReadValue<DbDecimal>(source)))
+        return WholeNumber::Of(*value);
       return std::nullopt;
     case DbValueType_Opaque:
     case DbValueType_Interface:
@@ -161,7 +147,7 @@ bool Fits(const WholeNumber& number, const IntegerTarget& target) {
 
 DbResult StoreInteger(const WholeNumber& number, void* destination, uint32_t type) {
   if (type == DbValueType_Boolean) {
-    Write<DbBool>(destination, number.magnitude != 0 ? 1 : 0);
+    WriteValue<DbBool>(destination, number.magnitude != 0 ? 1 : 0);
     return DbErr_NoError;
   }
   for (const IntegerTarget& target : integerTargets) {
@@ -178,11 +164,11 @@ DbResult StoreInteger(const WholeNumber& number, void* destination, uint32_t typ
 std::optional<double> ToDouble(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Currency:
-      return static_cast<double>(Read<DbCurrency>(source)) / 10000.0;
+      return static_cast<double>(ReadValue<DbCurrency>(source)) / 10000.0;
     case DbValueType_String:
       return TQLib201::NeutralString::ToDouble(TextOf(source));
     case DbValueType_Decimal:
-      return platform::DecimalToDouble(Read<DbDecimal>(source));
+      return platform::DecimalToDouble(ReadValue<DbDecimal>(source));
     case DbValueType_Opaque:
     case DbValueType_Interface:
       return static_cast<double>(FirstWordSigned(source));
@@ -211,11 +197,11 @@ std::optional<DbCurrency> CurrencyFromDouble(double value) {
 std::optional<DbCurrency> ToCurrency(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Double:
-      return CurrencyFromDouble(Read<double>(source));
+      return CurrencyFromDouble(ReadValue<double>(source));
     case DbValueType_String:
       return platform::CurrencyFromText(TextOf(source));
     case DbValueType_Decimal:
-      return platform::DecimalToCurrency(Read<DbDecimal>(source));
+      return platform::DecimalToCurrency(ReadValue<DbDecimal>(source));
     case DbValueType_Opaque:
     case DbValueType_Interface:
       return ScaledCurrency(WholeNumber::Of(int64_t{FirstWordSigned(source)}));
@@ -235,9 +221,9 @@ DbDecimal DecimalFromWholeNumber(const WholeNumber& number) {
 std::optional<DbDecimal> ToDecimal(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Double:
-      return platform::DecimalFromDouble(Read<double>(source));
+      return platform::DecimalFromDouble(ReadValue<double>(source));
     case DbValueType_Currency: {
-      DbDecimal decimal = DecimalFromInt64(Read<DbCurrency>(source));
+      DbDecimal decimal = DecimalFromInt64(ReadValue<DbCurrency>(source));
       decimal.scale = 4;
       return decimal;
     }
@@ -260,7 +246,7 @@ int32_t LowWord(const WholeNumber& number) {
 // The day number or seconds that a number stands for; a double beyond 32 bits has none.
 std::optional<int32_t> CalendarNumber(const void* source, uint32_t type) {
   if (type == DbValueType_Double) {
-    double value = Read<double>(source);
+    double value = ReadValue<double>(source);
     if (!std::isfinite(value) || std::trunc(value) < std::numeric_limits<int32_t>::min() ||
         std::trunc(value) > std::numeric_limits<int32_t>::max()) {
       return std::nullopt;
@@ -280,7 +266,7 @@ bool IsCalendarType(uint32_t type) {
 }
 
 std::optional<DbDateTime> ToDateTime(const void* source, uint32_t type) {
-  if (IsCalendarType(type)) return Read<DbDateTime>(source);
+  if (IsCalendarType(type)) return ReadValue<DbDateTime>(source);
   std::optional<int32_t> day = CalendarNumber(source, type);
   if (!day) return std::nullopt;
   DbDateTime value = NoDateTime;
@@ -295,7 +281,7 @@ std::optional<DbDateTime> ToTime(const void* source, uint32_t type) {
     return value;
   }
   if (IsCalendarType(type)) {
-    value = Read<DbDateTime>(source);
+    value = ReadValue<DbDateTime>(source);
     value.julianDay = NoJulianDay;
     return value;
   }
@@ -308,7 +294,7 @@ std::optional<DbDateTime> ToTime(const void* source, uint32_t type) {
 template <typename Value>
 DbResult Store(const std::optional<Value>& value, void* destination) {
   if (!value) return DbErr_ConversionFailed;
-  Write(destination, *value);
+  WriteValue(destination, *value);
   return DbErr_NoError;
 }
 
@@ -374,13 +360,13 @@ std::optional<uint64_t> GetConvertedSize(const void* source, uint32_t sourceType
   if (!source || destinationType == DbValueType_Blob || destinationType == DbValueType_Unset)
     return std::nullopt;
   if (IsFixedSizeType(destinationType)) return GetValueTypeSize(destinationType);
-  if (IsText(sourceType)) return (TextOf(source).size() + 1) * sizeof(DbChar);
+  if (IsTextType(sourceType)) return (TextOf(source).size() + 1) * sizeof(DbChar);
   // Every other value's text has fewer than 64 characters.
   return 128;
 }
 
 ConvertedValue ConvertValueAlloc(const void* source, uint32_t sourceType, uint32_t destinationType) {
-  if (source && IsText(sourceType) && IsText(destinationType)) {
+  if (source && IsTextType(sourceType) && IsTextType(destinationType)) {
     return {DbErr_NoError, DuplicateString(static_cast<const DbChar*>(source))};
   }
   std::optional<uint64_t> size = GetConvertedSize(source, sourceType, destinationType);

@@ -1,22 +1,15 @@
 // Host values as display text: numbers in the neutral form, dates and times in the locale's short form.
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "dbdll/src/dates.h"
+#include "dbdll/src/value_access.h"
 #include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
-
-template <typename Value>
-Value Read(const void* source) {
-  Value value;
-  std::memcpy(&value, source, sizeof(Value));
-  return value;
-}
 
 std::u16string Number(int64_t value) {
   return TQLib201::SWCharStringConv::ToString(value);
@@ -63,37 +56,37 @@ std::u16string DateTimeText(const DbDateTime& value) {
 std::optional<std::u16string> TextOf(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Int8:
-      return Number(int64_t{Read<int8_t>(source)});
+      return Number(int64_t{ReadValue<int8_t>(source)});
     case DbValueType_UInt8:
-      return Number(uint64_t{Read<uint8_t>(source)});
+      return Number(uint64_t{ReadValue<uint8_t>(source)});
     case DbValueType_Int16:
-      return Number(int64_t{Read<int16_t>(source)});
+      return Number(int64_t{ReadValue<int16_t>(source)});
     case DbValueType_UInt16:
-      return Number(uint64_t{Read<uint16_t>(source)});
+      return Number(uint64_t{ReadValue<uint16_t>(source)});
     case DbValueType_Int32:
-      return Number(int64_t{Read<int32_t>(source)});
+      return Number(int64_t{ReadValue<int32_t>(source)});
     case DbValueType_UInt32:
-      return Number(uint64_t{Read<uint32_t>(source)});
+      return Number(uint64_t{ReadValue<uint32_t>(source)});
     case DbValueType_Int64:
-      return Number(Read<int64_t>(source));
+      return Number(ReadValue<int64_t>(source));
     case DbValueType_UInt64:
     case DbValueType_Opaque:
     case DbValueType_Interface:
-      return Number(Read<uint64_t>(source));
+      return Number(ReadValue<uint64_t>(source));
     case DbValueType_Boolean:
-      return Read<DbBool>(source) != 0 ? u"1" : u"0";
+      return ReadValue<DbBool>(source) != 0 ? u"1" : u"0";
     case DbValueType_Double:
-      return DoubleText(Read<double>(source));
+      return DoubleText(ReadValue<double>(source));
     case DbValueType_Currency:
-      return platform::CurrencyToText(Read<DbCurrency>(source));
+      return platform::CurrencyToText(ReadValue<DbCurrency>(source));
     case DbValueType_Decimal:
-      return platform::DecimalToText(Read<DbDecimal>(source));
+      return platform::DecimalToText(ReadValue<DbDecimal>(source));
     case DbValueType_Date:
-      return DateText(Read<DbDateTime>(source));
+      return DateText(ReadValue<DbDateTime>(source));
     case DbValueType_Time:
-      return TimeText(Read<DbDateTime>(source));
+      return TimeText(ReadValue<DbDateTime>(source));
     case DbValueType_DateTime:
-      return DateTimeText(Read<DbDateTime>(source));
+      return DateTimeText(ReadValue<DbDateTime>(source));
     default:
       return std::nullopt;
   }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dbdll/src/interface_reference.h"
+#include "dbdll/src/value_access.h"
 #include "src/host_memory.h"
 #include "tqlib/tqlib.h"
 
@@ -14,18 +15,12 @@ namespace {
 
 constexpr std::size_t HandleBytes = sizeof(platform::GlobalHandle);
 
-bool IsText(uint32_t type) {
-  return type == DbValueType_String || type == DbValueType_Memo;
-}
-
 platform::GlobalHandle ReadHandle(const void* block) {
-  platform::GlobalHandle handle = nullptr;
-  std::memcpy(&handle, block, HandleBytes);
-  return handle;
+  return ReadValue<platform::GlobalHandle>(block);
 }
 
 void WriteHandle(void* block, platform::GlobalHandle handle) {
-  std::memcpy(block, &handle, HandleBytes);
+  WriteValue(block, handle);
 }
 
 void* DuplicateBytes(const void* source, std::size_t bytes) {
@@ -47,7 +42,7 @@ void CopyTextTruncated(const DbChar* source, void* destination, std::size_t capa
 }  // namespace
 
 bool IsFixedSizeType(uint32_t type) {
-  return !IsText(type) && type != DbValueType_Blob;
+  return !IsTextType(type) && type != DbValueType_Blob;
 }
 
 uint32_t GetValueTypeSize(uint32_t type) {
@@ -103,7 +98,7 @@ platform::GlobalHandle DuplicateGlobalMemory(platform::GlobalHandle block) {
 
 void* DuplicateValue(const void* source, uint32_t type) {
   if (!source) return nullptr;
-  if (IsText(type)) return DuplicateString(static_cast<const DbChar*>(source));
+  if (IsTextType(type)) return DuplicateString(static_cast<const DbChar*>(source));
   if (type == DbValueType_Blob) {
     void* block = AllocateHostArray(HandleBytes);
     try {
@@ -123,7 +118,7 @@ void* DuplicateValue(const void* source, uint32_t type) {
 
 void CopyValue(const void* source, void* destination, std::size_t destinationBytes, uint32_t type) {
   if (!source || !destination || type > DbValueType_Interface) return;
-  if (IsText(type)) {
+  if (IsTextType(type)) {
     CopyTextTruncated(static_cast<const DbChar*>(source), destination, destinationBytes / sizeof(DbChar));
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ovdb {
 namespace {
 
@@ -68,6 +70,15 @@ TEST(Dates, EveryDayNumberNamesADateThatMapsBack) {
     // The formula counts 29 February in the years before 1 that the leap-year rule does not accept.
     if (back == NoJulianDay && date.year < 0 && date.month == 2 && date.day == 29) continue;
     ASSERT_EQ(back, julianDay) << date.year << "-" << date.month << "-" << date.day;
+  }
+}
+
+// A day number from a host value may be any 32-bit integer, and is still read as some day of a month.
+TEST(Dates, ExtremeDayNumbersAreNoFault) {
+  for (int32_t julianDay : {std::numeric_limits<int32_t>::max(), int32_t{-1}}) {
+    const CalendarDate date = DateFromJulianDay(julianDay);
+    EXPECT_GE(date.month, 1) << julianDay;
+    EXPECT_LE(date.month, 12) << julianDay;
   }
 }
 

@@ -1,0 +1,23 @@
+# Fails when a DLL imports a DLL of the MinGW runtime: the driver and its companions carry their C++
+# runtime inside, so that a host needs nothing but the system beside them.
+#   cmake -DLIBRARIES=a.dll;b.dll -DOBJDUMP=... -P check_imports.cmake
+foreach(library ${LIBRARIES})
+  execute_process(COMMAND ${OBJDUMP} -p ${library} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot read the imports of ${library}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  if(NOT imports)
+    message(FATAL_ERROR "no imports found in ${library}")
+  endif()
+  set(names)
+  foreach(import ${imports})
+    string(REPLACE "DLL Name: " "" name "${import}")
+    list(APPEND names ${name})
+    string(TOLOWER "${name}" lower)
+    if(lower MATCHES "^(libstdc\\+\\+|libgcc|libwinpthread|libssp|libgomp)")
+      message(FATAL_ERROR "${library} needs the MinGW runtime DLL ${name}")
+    endif()
+  endforeach()
+  message(STATUS "${library} imports only: ${names}")
+endforeach()
