@@ -1,5 +1,7 @@
 // Values of the system registry. Windows reads its registry; Linux reads INI files that stand in
 // for the two roots (see README): "[key path]" sections of "name=text" or "name=dword:0000040f".
+// ODBC's own keys ("Software\ODBC\ODBC.INI\..." and "Software\ODBC\ODBCINST.INI\...") are
+// answered on Linux from unixODBC's odbc.ini and odbcinst.ini, as the driver manager reads them.
 #pragma once
 
 #include <cstdint>

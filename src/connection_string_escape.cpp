@@ -32,4 +32,11 @@ std::u16string EscapeConnectionStringValue(std::u16string_view value) {
   return escaped;
 }
 
+std::u16string UnescapeConnectionStringValue(std::u16string_view value) {
+  if (!IsOneBracedValue(value)) return std::u16string(value);
+  std::u16string pair(u"K=");
+  pair += value;
+  return UnescapedValue(ScanConnectionString(pair).front());
+}
+
 }  // namespace ovdb

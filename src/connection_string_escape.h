@@ -12,4 +12,9 @@ namespace ovdb {
 // it is.
 std::u16string EscapeConnectionStringValue(std::u16string_view value);
 
+// The value as a driver reads it back: one braced value loses its braces and has each doubled "}"
+// halved; every other value stays as it is. SQLConnect takes the user and the password on their
+// own, so they must reach it without the escaping of the connection string.
+std::u16string UnescapeConnectionStringValue(std::u16string_view value);
+
 }  // namespace ovdb

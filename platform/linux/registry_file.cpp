@@ -2,26 +2,19 @@
 
 #include <cstdlib>
 
+#include "platform/linux/ini_text.h"
 #include "platform/registry_path.h"
 #include "platform/utf.h"
 
 namespace ovdb::platform {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kDwordPrefix = "dword:";
 constexpr size_t kMostDwordDigits = 8;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 char LowerAscii(char c) {
@@ -78,26 +71,10 @@ std::string RegistryFileOf(RegistryRoot root) {
 
 std::optional<RegistryValue> FindRegistryValue(std::string_view iniText, std::u16string_view keyPath,
                                                std::u16string_view valueName) {
-  if (iniText.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    iniText.remove_prefix(kByteOrderMark.size());
-  bool inKey = false;
-  while (!iniText.empty()) {
-    const size_t end = iniText.find('\n');
-    const std::string_view line = Trim(iniText.substr(0, end));
-    iniText.remove_prefix(end == std::string_view::npos ? iniText.size() : end + 1);
-
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      inKey = SameKey(Trim(line.substr(1, line.size() - 2)), keyPath);
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (!inKey || equals == std::string_view::npos) continue;
-    if (EqualNoCase(Utf8ToUtf16(Trim(line.substr(0, equals))), valueName)) {
-      return ParseValue(Trim(line.substr(equals + 1)));
-    }
-  }
-  return std::nullopt;
+  const std::optional<std::string_view> text = FindIniText(
+      iniText, [keyPath](std::string_view section) { return SameKey(section, keyPath); }, valueName);
+  if (!text) return std::nullopt;
+  return ParseValue(*text);
 }
 
 }  // namespace ovdb::platform

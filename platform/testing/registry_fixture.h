@@ -12,6 +12,15 @@
 // OVDB_MACHINE_REGISTRY for the fixture's lifetime. Windows: HKEY_CURRENT_USER and
 // HKEY_LOCAL_MACHINE are redirected, for this process only, to two new keys under the user's
 // "Software\ovdb-tests" key, which are deleted at the end.
+//
+// ODBC's keys ("Software\ODBC\ODBC.INI\<data source>", "Software\ODBC\ODBCINST.INI\<driver>" and
+// "Software\ODBC\ODBC.INI\ODBC File DSN" with "DefaultDSNDir") are set the same way on both systems.
+// On Linux they go to unixODBC's files: an odbc.ini for each root and an odbcinst.ini, in a
+// temporary folder that ODBCSYSINI and ODBCINI name. unixODBC reads ODBCSYSINI once per process,
+// so from the first ODBC key a test sets, the whole test program sees only the drivers and data
+// sources that its tests set, and none outside a fixture's lifetime. A program that also connects
+// through installed drivers sets their "Driver" under ODBCINST.INI itself. On Linux ODBC's values
+// are text, and drivers belong to the machine's root.
 #pragma once
 
 #include <memory>

@@ -2,18 +2,25 @@
 
 #include <new>
 
+#include "dbdll/odbc/api/odbc_error.h"
+
 namespace ovdb {
 
-DbResult ResultOfCurrentException([[maybe_unused]] DbResult failureCode,
-                                  [[maybe_unused]] std::u16string_view locale,
-                                  [[maybe_unused]] DbErrorInfo** errors) noexcept {
+DbResult ResultOfCurrentException(DbResult failureCode, std::u16string_view locale,
+                                  DbErrorInfo** errors) noexcept {
   try {
     throw;
+  } catch (const CErrorList& failure) {
+    // A driver failure becomes an error chain headed by the export's own code. Building the chain may
+    // itself run out of memory; a handler's exception would not reach the handlers beside it.
+    try {
+      return ErrorsToHostErrorChain(errors, failureCode, failure, locale);
+    } catch (...) {
+      return DbErr_OutOfMemory;
+    }
   } catch (const std::bad_alloc&) {
     return DbErr_OutOfMemory;
   } catch (...) {
-    // Driver failures, the CError lists of the ODBC layer, are caught above this line once that layer
-    // throws them: they become an error chain headed by failureCode, in the language of locale.
     return DbErr_Unexpected;
   }
 }

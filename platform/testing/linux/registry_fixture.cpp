@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/odbc_configuration.h"
 #include "platform/registry_path.h"
+#include "platform/testing/linux/odbc_files.h"
 #include "platform/utf.h"
 
 namespace ovdb::platform::testing {
@@ -121,6 +123,8 @@ struct ScopedRegistry::State {
   ScopedVariable machineVariable;
   std::vector<Entry> userEntries;
   std::vector<Entry> machineEntries;
+  // Made when the test sets its first ODBC key.
+  std::unique_ptr<ScopedOdbcFiles> odbc;
 };
 
 ScopedRegistry::ScopedRegistry() : state_(std::make_unique<State>()) {}
@@ -129,6 +133,11 @@ ScopedRegistry::~ScopedRegistry() = default;
 
 void ScopedRegistry::Set(RegistryRoot root, std::u16string_view keyPath, std::u16string_view name,
                          const RegistryValue& value) {
+  if (FindOdbcKey(keyPath)) {
+    if (!state_->odbc) state_->odbc = std::make_unique<ScopedOdbcFiles>();
+    state_->odbc->Set(root, keyPath, name, value);
+    return;
+  }
   std::vector<Entry>& entries = state_->EntriesOf(root);
   const std::u16string key(WithoutTrailingSeparator(keyPath));
   Entry* existing = nullptr;

@@ -1,0 +1,75 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace ovdb::platform {
+namespace {
+
+// A file DSN as the ODBC administrator writes one, with a few liberties.
+constexpr std::string_view kFileDsn =
+    "[ODBC]\r\n"
+    "DRIVER=SQL Server\r\n"
+    "  UID = sa \r\n"
+    "; a comment\r\n"
+    "Description=\"Sales, quoted\"\r\n"
+    "WSID='desk-7'\r\n"
+    "APP=\"unbalanced\r\n"
+    "Language=\r\n"
+    "uid=second\r\n"
+    "[Other]\r\n"
+    "SERVER=elsewhere\r\n";
+
+class ProfileFile : public ::testing::Test {
+ public:
+  ProfileFile() { std::ofstream(file_, std::ios::binary) << kFileDsn; }
+  ~ProfileFile() override { std::filesystem::remove(file_); }
+
+ protected:
+  std::u16string Path() const { return file_.u16string(); }
+
+ private:
+  // Test programs of several builds may run at the same time.
+  std::filesystem::path file_ = std::filesystem::temp_directory_path() /
+                                ("ovdb-profile-" + std::to_string(std::random_device{}()) + ".dsn");
+};
+
+TEST_F(ProfileFile, ReadsKeysOfASection) {
+  struct Case {
+    std::u16string_view section;
+    std::u16string_view key;
+    std::optional<std::u16string> text;
+  };
+  const Case cases[] = {
+      {u"ODBC", u"DRIVER", u"SQL Server"},
+      {u"odbc", u"driver", u"SQL Server"},
+      {u"ODBC", u"UID", u"sa"},
+      {u"ODBC", u"Description", u"Sales, quoted"},
+      {u"ODBC", u"WSID", u"desk-7"},
+      {u"ODBC", u"APP", u"\"unbalanced"},
+      {u"ODBC", u"Language", u""},
+      {u"ODBC", u"PWD", std::nullopt},
+      {u"ODBC", u"SERVER", std::nullopt},
+      {u"Other", u"Server", u"elsewhere"},
+      {u"Missing", u"DRIVER", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadProfileString(Path(), c.section, c.key), c.text)
+        << std::string(c.section.begin(), c.section.end()) << " " << std::string(c.key.begin(), c.key.end());
+  }
+}
+
+TEST_F(ProfileFile, TakesBackslashesAsSeparatorsAndAnswersNothingForAMissingFile) {
+  std::u16string path = Path();
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  EXPECT_EQ(ReadProfileString(path, u"ODBC", u"DRIVER"), u"SQL Server");
+  EXPECT_EQ(ReadProfileString(Path() + u".missing", u"ODBC", u"DRIVER"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ovdb::platform
