@@ -1,0 +1,37 @@
+// The names of the numbers that calls receive, for scripts and the call log.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tests/scripted_driver/driver_headers.h"
+
+namespace ovdb::scripted {
+
+enum class InfoKind { Text, UInt16, UInt32 };
+
+struct InfoType {
+  std::string_view name;
+  SQLUSMALLINT id;
+  InfoKind kind;
+  // What the driver answers when the script says nothing.
+  std::string_view defaultValue;
+};
+
+// The information types the driver answers; every other type is refused.
+const InfoType* FindInfoType(SQLUSMALLINT id);
+const InfoType* FindInfoType(std::string_view name);
+
+std::string AttributeName(SQLINTEGER attribute);
+// An attribute named by a script, by name or number.
+std::optional<SQLINTEGER> ParseAttribute(std::string_view text);
+// The attributes whose value is a text.
+bool IsTextAttribute(SQLINTEGER attribute);
+
+std::string CompletionName(SQLUSMALLINT completion);
+std::string HandleTypeName(SQLSMALLINT handleType);
+std::string CompletionTypeName(SQLSMALLINT completionType);
+
+}  // namespace ovdb::scripted
