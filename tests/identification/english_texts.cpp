@@ -4,21 +4,18 @@
 
 #include <memory>
 
-#include "dbdll/odbc/resources/string_table.h"
-#include "platform/library.h"
-#include "src/string_table.h"
+#include "tests/support/english_texts.h"
 
 namespace ovdb {
 namespace {
 
 class EnglishTexts : public ::testing::Environment {
  public:
-  void SetUp() override {
-    auto manager = std::make_unique<ResourceStringManager>();
-    manager->Initialize(u"ovdb_odbc", platform::ThisModule(), EnglishStringTable());
-    InstallResourceStringManager(std::move(manager));
-  }
-  void TearDown() override { RemoveResourceStringManager(); }
+  void SetUp() override { texts_ = std::make_unique<testing::ScopedEnglishTexts>(); }
+  void TearDown() override { texts_.reset(); }
+
+ private:
+  std::unique_ptr<testing::ScopedEnglishTexts> texts_;
 };
 
 const ::testing::Environment* const kEnglishTexts = ::testing::AddGlobalTestEnvironment(new EnglishTexts);

@@ -13,6 +13,7 @@
 #include "platform/testing/registry_fixture.h"
 #include "src/search_path.h"
 #include "src/string_table.h"
+#include "tests/support/english_texts.h"
 
 namespace {
 
@@ -32,12 +33,10 @@ class Captions : public ::testing::Test {
     std::ofstream file(german_, std::ios::binary);
     for (const uint32_t id : CaptionIds) file << id << "=de" << id << "\n";
     file.close();
-    auto manager = std::make_unique<ResourceStringManager>();
-    manager->Initialize(u"logon_captions_test", platform::ThisModule(), EnglishStringTable());
-    InstallResourceStringManager(std::move(manager));
+    texts_.emplace(u"logon_captions_test");
   }
   void TearDown() override {
-    RemoveResourceStringManager();
+    texts_.reset();
     std::error_code ignored;
     std::filesystem::remove(german_, ignored);
   }
@@ -45,6 +44,7 @@ class Captions : public ::testing::Test {
   // Without a language chosen in the settings, the locale asked for decides.
   platform::testing::ScopedRegistry registry_;
   std::filesystem::path german_;
+  std::optional<ovdb::testing::ScopedEnglishTexts> texts_;
 };
 
 struct Expected {

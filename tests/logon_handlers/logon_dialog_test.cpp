@@ -10,6 +10,7 @@
 #include "src/string_table.h"
 #include "tests/logon_handlers/property_fixture.h"
 #include "tests/support/allocation_failure.h"
+#include "tests/support/english_texts.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ using Names = std::vector<std::u16string>;
 
 class LogonDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto manager = std::make_unique<ResourceStringManager>();
-    manager->Initialize(u"logon_dialog_test", nullptr, EnglishStringTable());
-    InstallResourceStringManager(std::move(manager));
-  }
-  void TearDown() override { RemoveResourceStringManager(); }
+  const ovdb::testing::ScopedEnglishTexts texts_{u"logon_dialog_test"};
 
   const platform::testing::ScopedRegistry registry_;
   const DbPropertyCollectionPtr out_ = NewHostRecord<DbPropertyCollection>();

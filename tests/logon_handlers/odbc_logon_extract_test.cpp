@@ -9,6 +9,7 @@
 #include "platform/testing/registry_fixture.h"
 #include "src/string_table.h"
 #include "tests/logon_handlers/property_fixture.h"
+#include "tests/support/english_texts.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ using Names = std::vector<std::u16string>;
 
 class ExtractLogonProperties : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto manager = std::make_unique<ResourceStringManager>();
-    manager->Initialize(u"odbc_logon_extract_test", nullptr, EnglishStringTable());
-    InstallResourceStringManager(std::move(manager));
-  }
-  void TearDown() override { RemoveResourceStringManager(); }
+  const ovdb::testing::ScopedEnglishTexts texts_{u"odbc_logon_extract_test"};
 
   DbPropertyCollectionPtr Extract(const DbPropertyCollection& dialog) {
     DbPropertyCollectionPtr out = NewHostRecord<DbPropertyCollection>();

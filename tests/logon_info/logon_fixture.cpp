@@ -104,16 +104,6 @@ std::u16string Summary(const ODBCLogonInfo& info) {
   return summary;
 }
 
-void LogonTest::SetUp() {
-  auto manager = std::make_unique<ResourceStringManager>();
-  manager->Initialize(u"ovdb_odbc", platform::ThisModule(), EnglishStringTable());
-  InstallResourceStringManager(std::move(manager));
-}
-
-void LogonTest::TearDown() {
-  RemoveResourceStringManager();
-}
-
 void LogonTest::RegisterDsn(std::u16string_view name, std::u16string_view driverFile) {
   registry_.Set(platform::RegistryRoot::CurrentUser, u"Software\\ODBC\\ODBC.INI\\" + std::u16string(name),
                 u"Driver", std::u16string(driverFile));

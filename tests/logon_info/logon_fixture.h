@@ -13,6 +13,7 @@
 #include "dbdll/src/host_records.h"
 #include "dbdll/src/properties.h"
 #include "platform/testing/registry_fixture.h"
+#include "tests/support/english_texts.h"
 
 namespace logon_info_test {
 
@@ -47,15 +48,13 @@ std::u16string Summary(const ovdb::ODBCLogonInfo& info);
 // them.
 class LogonTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // A registered DSN whose driver is the file.
   void RegisterDsn(std::u16string_view name, std::u16string_view driverFile);
   // A driver registered under the name.
   void RegisterDriver(std::u16string_view name, std::u16string_view driverFile);
   void SetIntegratedSecurity(std::u16string_view value);
 
+  const ovdb::testing::ScopedEnglishTexts texts_;
   ovdb::platform::testing::ScopedRegistry registry_;
 };
 

@@ -19,6 +19,7 @@
 #include "tests/odbc_api/odbc_fixture.h"
 #include "tests/runtime/scoped_variable.h"
 #include "tests/support/allocation_failure.h"
+#include "tests/support/english_texts.h"
 
 namespace odbc_api_test {
 namespace {
@@ -28,12 +29,7 @@ using namespace ovdb;
 // The English texts in place, as after DbInitialize.
 class Diagnostics : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto manager = std::make_unique<ResourceStringManager>();
-    manager->Initialize(u"ovdb_odbc", platform::ThisModule(), EnglishStringTable());
-    InstallResourceStringManager(std::move(manager));
-  }
-  void TearDown() override { RemoveResourceStringManager(); }
+  const ovdb::testing::ScopedEnglishTexts texts_;
 };
 
 struct Node {

@@ -4,6 +4,7 @@
 #include "platform/testing/registry_fixture.h"
 #include "src/settings.h"
 #include "src/string_table.h"
+#include "tests/support/english_texts.h"
 #include "tqlib/tqlib.h"
 
 namespace {
@@ -14,12 +15,7 @@ using platform::RegistryRoot;
 // Settings with the driver's English default lists in place, as after DbInitialize.
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto manager = std::make_unique<ResourceStringManager>();
-    manager->Initialize(u"ovdb_odbc", platform::ThisModule(), EnglishStringTable());
-    InstallResourceStringManager(std::move(manager));
-  }
-  void TearDown() override { RemoveResourceStringManager(); }
+  const ovdb::testing::ScopedEnglishTexts texts_;
 
   void SetUser(std::u16string_view name, const platform::RegistryValue& value) {
     registry_.Set(RegistryRoot::CurrentUser, kOdbcSettingsKey, name, value);
