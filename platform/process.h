@@ -21,4 +21,8 @@ std::string ToAnsi(std::u16string_view text);
 // such table and names the code.
 std::u16string SystemErrorText(uint32_t code);
 
+// The calling thread's active window, which owns a dialog that an ODBC driver shows; null when the
+// thread has none, and always on Linux.
+void* ActiveWindow();
+
 }  // namespace ovdb::platform

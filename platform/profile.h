@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ovdb::platform {
 
@@ -14,5 +16,15 @@ namespace ovdb::platform {
 // "\" and "/" both separate the folders of the path, and the file is read as UTF-8.
 std::optional<std::u16string> ReadProfileString(std::u16string_view path, std::u16string_view section,
                                                 std::u16string_view key);
+
+using ProfileEntries = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// Every key of the section with its text as ReadProfileString reads it, in file order; a key that
+// stands twice counts once, with its first text. Nothing when the file or the section is missing.
+std::optional<ProfileEntries> ReadProfileSection(std::u16string_view path, std::u16string_view section);
+
+// Whether the driver manager's wide SQLDriverConnect reads the pairs of a FILEDSN= file itself.
+// Where it does not, the driver adds them to the connection string before the connect.
+bool DriverManagerReadsFileDsn();
 
 }  // namespace ovdb::platform

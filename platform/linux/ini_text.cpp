@@ -28,9 +28,8 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
   return std::move(text).str();
 }
 
-std::optional<std::string_view> FindIniText(std::string_view iniText,
-                                            const std::function<bool(std::string_view)>& isSection,
-                                            std::u16string_view name) {
+void ForEachIniEntry(std::string_view iniText, const std::function<bool(std::string_view)>& isSection,
+                     const std::function<bool(std::string_view, std::string_view)>& visit) {
   if (iniText.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     iniText.remove_prefix(kByteOrderMark.size());
   bool inSection = false;
@@ -46,9 +45,20 @@ std::optional<std::string_view> FindIniText(std::string_view iniText,
     }
     const size_t equals = line.find('=');
     if (!inSection || equals == std::string_view::npos) continue;
-    if (EqualNoCase(Utf8ToUtf16(Trim(line.substr(0, equals))), name)) return Trim(line.substr(equals + 1));
+    if (!visit(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) return;
   }
-  return std::nullopt;
+}
+
+std::optional<std::string_view> FindIniText(std::string_view iniText,
+                                            const std::function<bool(std::string_view)>& isSection,
+                                            std::u16string_view name) {
+  std::optional<std::string_view> found;
+  ForEachIniEntry(iniText, isSection, [&](std::string_view entryName, std::string_view text) {
+    if (!EqualNoCase(Utf8ToUtf16(entryName), name)) return true;
+    found = text;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace ovdb::platform

@@ -33,4 +33,9 @@ std::u16string SystemErrorText(uint32_t code) {
   return u"Windows error " + digits;
 }
 
+// Drivers on Linux draw their prompts, if any, without an owner window.
+void* ActiveWindow() {
+  return nullptr;
+}
+
 }  // namespace ovdb::platform

@@ -23,7 +23,8 @@ constexpr std::string_view kFileDsn =
     "Language=\r\n"
     "uid=second\r\n"
     "[Other]\r\n"
-    "SERVER=elsewhere\r\n";
+    "SERVER=elsewhere\r\n"
+    "[Empty]\r\n";
 
 class ProfileFile : public ::testing::Test {
  public:
@@ -69,6 +70,17 @@ TEST_F(ProfileFile, TakesBackslashesAsSeparatorsAndAnswersNothingForAMissingFile
   std::replace(path.begin(), path.end(), u'/', u'\\');
   EXPECT_EQ(ReadProfileString(path, u"ODBC", u"DRIVER"), u"SQL Server");
   EXPECT_EQ(ReadProfileString(Path() + u".missing", u"ODBC", u"DRIVER"), std::nullopt);
+}
+
+// A connect writes out a file DSN's pairs itself where the driver manager does not read the file.
+TEST_F(ProfileFile, ReadsAWholeSectionAsSingleKeysRead) {
+  const ProfileEntries expected = {{u"DRIVER", u"SQL Server"},         {u"UID", u"sa"},
+                                   {u"Description", u"Sales, quoted"}, {u"WSID", u"desk-7"},
+                                   {u"APP", u"\"unbalanced"},          {u"Language", u""}};
+  EXPECT_EQ(ReadProfileSection(Path(), u"odbc"), expected);
+  EXPECT_EQ(ReadProfileSection(Path(), u"Empty"), ProfileEntries());
+  EXPECT_EQ(ReadProfileSection(Path(), u"Missing"), std::nullopt);
+  EXPECT_EQ(ReadProfileSection(Path() + u".missing", u"ODBC"), std::nullopt);
 }
 
 }  // namespace

@@ -64,4 +64,8 @@ std::u16string SystemErrorText(uint32_t code) {
   return text;
 }
 
+void* ActiveWindow() {
+  return GetActiveWindow();
+}
+
 }  // namespace ovdb::platform

@@ -22,6 +22,11 @@ inline SQLWCHAR* SqlText(const char16_t* text) {
   return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text));
 }
 
+// ODBC passes integer attribute values in the pointer argument.
+inline SQLPOINTER IntegerAttribute(intptr_t value) {
+  return reinterpret_cast<SQLPOINTER>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // SQL_SUCCESS and SQL_SUCCESS_WITH_INFO pass; every other result fails.
 constexpr bool Succeeded(SQLRETURN result) {
   return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;

@@ -48,6 +48,10 @@ std::optional<std::u16string> FileDsnPath(std::u16string_view fileDsn) {
 
 }  // namespace
 
+std::optional<std::u16string> ServerIdentifier::GetFileDsnPath(std::u16string_view fileDsn) {
+  return FileDsnPath(fileDsn);
+}
+
 std::optional<std::u16string> ServerIdentifier::ReadDsnValue(std::u16string_view dsn,
                                                              std::u16string_view attribute,
                                                              DsnValuePath path) {

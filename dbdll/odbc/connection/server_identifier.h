@@ -131,6 +131,9 @@ class ServerIdentifier {
   bool IsFileDsn(std::u16string_view name);
   // The driver file of a registered DSN, without its folders.
   static std::optional<std::u16string> GetDsnDriver(std::u16string_view dsn);
+  // The file of a file DSN: a bare name lies in the default folder, anything else is its path.
+  // Nothing for a bare name when no default folder is configured.
+  static std::optional<std::u16string> GetFileDsnPath(std::u16string_view fileDsn);
   // The driver file of a file DSN, given by its name in the default folder or by its path.
   static std::optional<std::u16string> GetFileDsnDriver(std::u16string_view fileDsn);
   // The file, without its folders, of a driver registered with the driver manager under that name.

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <memory>
 
+#include "dbdll/odbc/api/odbc_error.h"
+#include "dbdll/odbc/connection/shared_environment.h"
 #include "dbdll/odbc/resources/string_table.h"
 #include "dbdll/src/host_records.h"
 #include "ovdb/codes.h"
@@ -50,12 +52,23 @@ DbResult StartProcessState(const DbInitInfo& info) {
   LoadLogger(kLoggerOwnLevel, 0);
   if (!LoadTexts()) return DbErr_Unexpected;
   started.initInfo = CopyInitInfo(info);
+  try {
+    CreateSharedEnvironment();
+  } catch (const CErrorList&) {
+    // The start still counts, so that the host's DbTerminate releases what was built.
+    return DbErr_DatabaseFailure;
+  }
   return DbErr_NoError;
 }
 
 void StopProcessState() {
   started = StartedState();
   RemoveResourceStringManager();
+  try {
+    FreeSharedEnvironment();
+  } catch (const CErrorList&) {
+    // Nobody is left to tell; the environment is forgotten all the same.
+  }
   UnloadLogger();
 }
 

@@ -16,8 +16,9 @@ enum HostKind : uint32_t {
 };
 uint32_t GetInitMode();
 
-// Counts one more start; the first builds the process-wide state. Answers DbErr_NoError, or
-// DbErr_Unexpected when the texts cannot be had; the start is counted either way. Throws
+// Counts one more start; the first builds the process-wide state, the shared ODBC environment
+// included. Answers DbErr_NoError, DbErr_Unexpected when the texts cannot be had, or
+// DbErr_DatabaseFailure when the shared environment cannot be; the start is counted either way. Throws
 // std::bad_alloc when memory runs out, also after the start was counted.
 DbResult InitializeDriver(const DbInitInfo& info);
 // Counts one start less; the last releases the process-wide state. Without a start it does nothing.

@@ -1,0 +1,329 @@
+#include "dbdll/odbc/exports/logon_server.h"
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "dbdll/odbc/connection/connection_string_parser.h"
+#include "dbdll/odbc/exports/process_state.h"
+#include "dbdll/odbc/logon/handler_registry.h"
+#include "dbdll/odbc/logon/legacy_properties.h"
+#include "dbdll/odbc/logon/logon_info.h"
+#include "dbdll/odbc/logon/logon_ui_handler.h"
+#include "dbdll/odbc/logon/property_aliases.h"
+#include "dbdll/src/credential_manager.h"
+#include "dbdll/src/properties.h"
+#include "dbdll/src/typed_value.h"
+#include "dbdll/src/value_access.h"
+#include "src/connection_string_values.h"
+#include "src/settings.h"
+#include "src/string_table.h"
+
+namespace ovdb {
+namespace {
+
+constexpr std::u16string_view kSsoKey = u"SSOKEY";
+constexpr std::u16string_view kConnectionHandle = u"Connection Handle";
+constexpr std::u16string_view kUseDsnProperties = u"UseDSNProperties";
+constexpr std::u16string_view kTrustedConnection = u"Trusted_Connection";
+constexpr std::u16string_view kConnectionString = u"Connection String";
+constexpr std::u16string_view kDatabase = u"Database";
+// The key belongs to the single-sign-on companion, and a trusted connection is asked for at the
+// end of the string, so neither goes into it as written.
+constexpr std::u16string_view kNotConnectionKeywords = u"SSOKEY;Trusted_Connection";
+constexpr std::u16string_view kTrustedSuffix = u"Trusted_Connection=yes";
+
+// Ends the logon with this result and chain.
+struct LogonFailure {
+  DbResult result = DbErr_LogonFailed;
+  ErrorChain errors;
+};
+
+[[noreturn]] void FailWithInternalError(Text text, std::u16string_view locale) {
+  LogonFailure failure;
+  DbErrorInfo* head = nullptr;
+  failure.result = ErrorsToHostErrorChain(&head, DbErr_LogonFailed, MakeInternalError(text), locale);
+  failure.errors.reset(head);
+  throw failure;
+}
+
+// A boolean, or a text such as "yes"; any other value counts as false.
+bool PropertyIsTrue(const DbProperty& property) {
+  if (!property.value) return false;
+  if (IsTextType(property.value->valueType)) return ParseBooleanText(GetPropertyText(property));
+  return property.value->valueType == DbValueType_Boolean && TypedValueAsBoolean(property.value, false);
+}
+
+// The host's connection handle. Real handles are pointers, so a 64-bit integer is taken as well as
+// the 32-bit one of older hosts, which is widened with its sign. Nothing for any other value.
+std::optional<SQLHDBC> HandleOfValue(const TypedValue* value) {
+  if (!value || value->kind != TypedValueKind_Scalar || !value->data) return std::nullopt;
+  uintptr_t bits = 0;
+  switch (value->valueType) {
+    case DbValueType_Int32:
+      bits = static_cast<uintptr_t>(static_cast<intptr_t>(ReadValue<int32_t>(value->data)));
+      break;
+    case DbValueType_Int64:
+      bits = static_cast<uintptr_t>(ReadValue<int64_t>(value->data));
+      break;
+    case DbValueType_UInt64:
+      bits = static_cast<uintptr_t>(ReadValue<uint64_t>(value->data));
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (bits == 0) return std::nullopt;
+  return reinterpret_cast<SQLHDBC>(bits);
+}
+
+class LogonAttempt {
+ public:
+  LogonAttempt(const DbPropertyCollection& properties, std::u16string_view locale)
+      : properties_(properties), locale_(locale) {}
+
+  LogonOutcome Run() {
+    LogonOutcome outcome;
+    try {
+      StartSingleSignOn();
+      if (const DbProperty* handle = FindProperty(properties_, kConnectionHandle, false)) {
+        outcome.result = AdoptConnectionHandle(*handle, outcome);
+        return outcome;
+      }
+      PrepareCompletedLogon(outcome);
+      const std::u16string connectionString = BuildConnectionString();
+      std::unique_ptr<CConnection> connection = OpenConnection(connectionString);
+      outcome.server = HandOver(std::move(connection));
+      outcome.result = DbErr_NoError;
+      return outcome;
+    } catch (LogonFailure& failure) {
+      outcome.result = failure.result;
+      outcome.errors = std::move(failure.errors);
+    } catch (IdentityFailure& failure) {
+      outcome.result = failure.result;
+      outcome.errors = std::move(failure.errors);
+    } catch (const CErrorList& errors) {
+      DbErrorInfo* head = nullptr;
+      outcome.result = ErrorsToHostErrorChain(&head, DbErr_LogonFailed, errors, locale_);
+      outcome.errors.reset(head);
+    } catch (const InvalidConnectionKeyword&) {
+      DbErrorInfo* head = nullptr;
+      outcome.result = ErrorsToHostErrorChain(&head, DbErr_LogonFailed,
+                                              MakeInternalError(Text::InvalidConnectionString), locale_);
+      outcome.errors.reset(head);
+    } catch (const std::bad_alloc&) {
+      outcome.result = DbErr_OutOfMemory;
+    } catch (...) {
+      outcome.result = DbErr_Unexpected;
+      outcome.completed.reset();
+    }
+    outcome.server.reset();
+    return outcome;
+  }
+
+ private:
+  // The companion is loaded as soon as a key is given, before anything else is done.
+  void StartSingleSignOn() {
+    const DbProperty* key = FindProperty(properties_, kSsoKey, false);
+    if (!key) return;
+    const std::u16string text = GetPropertyText(*key);
+    if (!text.empty()) sessionIdentity_ = MakeSessionIdentity(text, locale_);
+  }
+
+  DbResult AdoptConnectionHandle(const DbProperty& property, LogonOutcome& outcome) {
+    const std::optional<SQLHDBC> handle = HandleOfValue(property.value);
+    if (!handle) return DbErr_InvalidArgument;
+    auto connection = std::make_unique<CConnection>();
+    if (!connection->AttachConnectionHandle(*handle)) return DbErr_InvalidArgument;
+    auto server = std::make_unique<DbServerHandle>();
+    server->SetPrimaryConnection(std::move(connection), nullptr);
+    server->SetLocale(locale_);
+    outcome.server = std::move(server);
+    return DbErr_NoError;
+  }
+
+  void PrepareCompletedLogon(LogonOutcome& outcome) {
+    const DbProperty* useDsnProperties = FindProperty(properties_, kUseDsnProperties, false);
+    useDsnProperties_ = useDsnProperties && PropertyIsTrue(*useDsnProperties);
+    working_ = NewHostRecord<DbPropertyCollection>();
+    CopyPropertyList(*working_, &properties_);
+    outcome.completed = NewHostRecord<DbLogonInfo>();
+    completed_ = outcome.completed->properties;
+    identifier_.DetermineLogonKind(*working_);
+    handler_ = identifier_.CreateLogonUIHandler(&ProcessHandlerRegistry(), locale_);
+    if (!handler_) throw std::bad_alloc();
+    if (useDsnProperties) RemovePropertyDeep(*working_, kUseDsnProperties);
+  }
+
+  std::u16string BuildConnectionString() {
+    return identifier_.GetLogonKind() == LogonKind_Odbc ? OdbcConnectionString() : NativeConnectionString();
+  }
+
+  // ---- A logon through the ODBC dialog ----
+
+  std::u16string OdbcConnectionString() {
+    ClearPropertyList(*completed_);
+    TakeOperatingSystemAccount();
+    handler_->ExtractLogonProperties(*working_, *completed_);
+    handler_->PruneLogonProperties(completed_);
+    std::u16string connectionString = ovdb::BuildConnectionString(*completed_, kNotConnectionKeywords);
+    if (sessionIdentity_ || trusted_) {
+      if (!connectionString.empty()) connectionString += u';';
+      connectionString += kTrustedSuffix;
+    }
+    ODBCLogonInfo info;
+    LogonInfoFromPropertySet(completed_, info);
+    ClearPropertyList(*completed_);
+    WriteLogonProperties(info, completed_, locale_);
+    // The host shows the account again when it opens the dialog for this logon.
+    if (!sessionIdentity_) {
+      if (keptAccount_) AppendPropertyCopy(*completed_, keptAccount_.get());
+      if (keptPassword_) AppendPropertyCopy(*completed_, keptPassword_.get());
+    }
+    return connectionString;
+  }
+
+  // A trusted connection authenticates with the system's account, so the account and its password
+  // never reach the database, under whichever of their names they were given.
+  void TakeOperatingSystemAccount() {
+    const DbProperty* trusted = FindProperty(*working_, kTrustedConnection, false);
+    if (!trusted) return;
+    if (!PropertyIsTrue(*trusted)) {
+      RemovePropertyDeep(*working_, kTrustedConnection);
+      return;
+    }
+    trusted_ = true;
+    if (!sessionIdentity_ && GetInitMode() == HostKind_ImpersonatesUser) {
+      DbPropertyPtr account = FindLogonAliasDeep(*working_, LogonAlias::User);
+      DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
+      const std::u16string accountText = account ? GetPropertyText(*account) : std::u16string();
+      const std::u16string passwordText = password ? GetPropertyText(*password) : std::u16string();
+      if (!accountText.empty() && !passwordText.empty() && !IsCurrentWindowsUser(accountText)) {
+        accountIdentity_ = MakeAccountIdentity(
+            std::make_unique<CCredentialManager>(accountText, passwordText, locale_), locale_);
+        keptAccount_ = std::move(account);
+        keptPassword_ = std::move(password);
+      }
+    }
+    RemoveLogonAliasDeep(*working_, LogonAlias::User);
+    RemoveLogonAliasDeep(*working_, LogonAlias::Password);
+  }
+
+  // ---- A logon through a database's own dialog or a typed connection string ----
+
+  std::u16string NativeConnectionString() {
+    CollectTabProperties(*working_, *completed_, PropInfo_TabProperties);
+    const bool tabbed = completed_->count != 0;
+    if (!tabbed) AppendPropertyCopies(*completed_, *working_);
+    MigrateLegacyLogonProperties(completed_, locale_);
+    ODBCLogonInfo info;
+    if (tabbed) {
+      LogonInfoFromDialogProperties(completed_, info);
+    } else {
+      LogonInfoFromPropertySet(completed_, info);
+    }
+    ClearPropertyList(*completed_);
+    WriteLogonProperties(info, completed_, locale_);
+    handler_->PruneLogonProperties(completed_);
+
+    // An empty string does not survive the description, so both name nothing to connect to.
+    DbProperty* property = FindProperty(*completed_, kConnectionString, false);
+    if (!property || GetPropertyText(*property).empty()) {
+      FailWithInternalError(Text::InvalidConnectionString, locale_);
+    }
+    // The pairs that the dialog's fields set replace those of the typed string; every other pair
+    // goes on as it was written. A string that does not parse is refused whole.
+    const std::optional<MergedConnectionString> merged =
+        MergeConnectionFragment(GetPropertyText(*property), handler_->BuildConnectionFragment(completed_));
+    if (!merged) FailWithInternalError(Text::InvalidConnectionString, locale_);
+    SetPropertyString(*property, merged->kept);
+    return merged->connectionString;
+  }
+
+  // ---- Connecting ----
+
+  std::unique_ptr<CConnection> OpenConnection(std::u16string_view connectionString) {
+    auto connection = std::make_unique<CConnection>();
+    connection->useDsnProperties = useDsnProperties_ ? 1 : 0;
+    connection->locale = locale_;
+    connection->Initialize(connectionString);
+    if (trusted_) connection->SetImpersonated(true);
+    ConnectionIdentity* identity = Identity();
+    SQLRETURN result = identity ? identity->Connect(*connection) : connection->Connect();
+    // A driver that no identification claims may know how to ask the user for what is missing.
+    if (!SQL_SUCCEEDED(result) && GetInitMode() == HostKind_MayShowDialogs &&
+        connection->serverType == ServerType_Unknown) {
+      result = connection->DriverConnect(SQL_DRIVER_COMPLETE_REQUIRED);
+    }
+    CompleteLogon(*connection);
+    if (!SQL_SUCCEEDED(result)) {
+      CErrorList errors = connection->GetLastErrors();
+      if (errors.errors.empty()) errors = MakeInternalError(Text::NoMessageFromServer);
+      throw errors;
+    }
+    FillCurrentDatabase(*connection);
+    return connection;
+  }
+
+  ConnectionIdentity* Identity() const {
+    return sessionIdentity_ ? sessionIdentity_.get() : accountIdentity_.get();
+  }
+
+  void CompleteLogon(CConnection& connection) {
+    if (connection.magicWand)
+      connection.magicWand->CompleteLogonProperties(connection.dataSource, *completed_);
+    while (RemovePropertyDeep(*completed_, kUseDsnProperties)) {
+    }
+    const std::u16string label = LoadResourceString(Text::UseDsnDefaultProperties, locale_);
+    AddProperty(*completed_, kUseDsnProperties.data(), label.c_str(), nullptr, DbValueType_Boolean, 0,
+                nullptr);
+    SetPropertyBoolean(*completed_->items[completed_->count - 1], useDsnProperties_);
+  }
+
+  void FillCurrentDatabase(CConnection& connection) {
+    const std::u16string catalog = connection.GetCurrentCatalog();
+    if (catalog.empty()) return;
+    if (DbProperty* database = FindProperty(*completed_, kDatabase, false))
+      SetPropertyString(*database, catalog);
+  }
+
+  std::unique_ptr<DbServerHandle> HandOver(std::unique_ptr<CConnection> connection) {
+    auto server = std::make_unique<DbServerHandle>();
+    // A connection string may hold a password, so the name shown for it never does.
+    if (connection->GetServerName().empty()) {
+      if (const DbProperty* shown = FindProperty(*completed_, kConnectionString, false)) {
+        connection->SetDataSourceName(MaskConnectionPasswords(GetPropertyText(*shown)));
+      }
+    }
+    std::unique_ptr<ConnectionIdentity> identity =
+        sessionIdentity_ ? std::move(sessionIdentity_) : std::move(accountIdentity_);
+    server->SetPrimaryConnection(std::move(connection), std::move(identity));
+    server->SetLocale(locale_);
+    return server;
+  }
+
+  const DbPropertyCollection& properties_;
+  std::u16string locale_;
+  std::unique_ptr<ConnectionIdentity> sessionIdentity_;
+  std::unique_ptr<ConnectionIdentity> accountIdentity_;
+  DbPropertyPtr keptAccount_;
+  DbPropertyPtr keptPassword_;
+  DbPropertyCollectionPtr working_;
+  // The completed logon's collection, owned by the outcome.
+  DbPropertyCollection* completed_ = nullptr;
+  ServerIdentifier identifier_;
+  LogonUIHandler* handler_ = nullptr;
+  bool useDsnProperties_ = false;
+  bool trusted_ = false;
+};
+
+}  // namespace
+
+LogonOutcome LogonServer(const DbLogonInfo& logon, std::u16string_view locale) {
+  if (!logon.properties || logon.properties->count == 0)
+    return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  LogonAttempt attempt(*logon.properties, locale);
+  return attempt.Run();
+}
+
+}  // namespace ovdb

@@ -1,0 +1,110 @@
+// Logons that cannot succeed: each answers DbErr_LogonFailed with a chain that says why, and
+// leaves no server handle behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/logon/host_logon.h"
+
+namespace ovdb::logon_testing {
+namespace {
+
+struct FailedLogon {
+  const char* what;
+  std::function<void(HostLogon&)> fill;
+  // Part of some text of the chain.
+  std::u16string reason;
+};
+
+std::u16string PostgresString(std::u16string_view port, std::u16string_view password) {
+  return u"DRIVER={" + Setting16("OVDB_TEST_POSTGRES_DRIVER") + u"};SERVERNAME=127.0.0.1;PORT=" +
+         std::u16string(port) + u";DATABASE=" + Setting16("OVDB_TEST_POSTGRES_DATABASE") + u";UID=" +
+         Setting16("OVDB_TEST_POSTGRES_USER") + u";PWD={" + std::u16string(password) + u"}";
+}
+
+TEST(FailedLogon, AnswersLogonFailedWithTheReasonAndNoHandle) {
+  const StartedDriver driver;
+  const std::u16string wrongPassword = u"wrong;Secret1";
+  const FailedLogon cases[] = {
+      {"wrong PostgreSQL password",
+       [&](HostLogon& logon) {
+         logon.Text(u"DSN", Setting16("OVDB_TEST_POSTGRES_DSN"))
+             .Text(u"User ID", Setting16("OVDB_TEST_POSTGRES_USER"))
+             .Text(u"Password", wrongPassword);
+       },
+       u"password authentication failed"},
+      {"wrong MariaDB password",
+       [&](HostLogon& logon) {
+         logon.Text(u"DSN", Setting16("OVDB_TEST_MARIADB_DSN"))
+             .Text(u"User ID", Setting16("OVDB_TEST_MARIADB_USER"))
+             .Text(u"Password", wrongPassword);
+       },
+       u"Access denied"},
+      {"unknown DSN", [](HostLogon& logon) { logon.Text(u"DSN", u"ovdb_no_such_source"); },
+       u"Data source name not found"},
+      {"server down",
+       [&](HostLogon& logon) {
+         logon.Text(u"Connection String", PostgresString(ClosedPort(), wrongPassword));
+       },
+       u"refused"},
+      {"empty connection string", [](HostLogon& logon) { logon.Text(u"Connection String", u""); },
+       u"Invalid connection string"},
+      {"unclosed brace",
+       [&](HostLogon& logon) {
+         logon.Text(u"Connection String",
+                    u"DSN=" + Setting16("OVDB_TEST_POSTGRES_DSN") + u";PWD={" + wrongPassword);
+       },
+       u"Invalid connection string"},
+      {"text after a closing brace",
+       [&](HostLogon& logon) {
+         logon.Text(u"Connection String", u"DSN=" + Setting16("OVDB_TEST_POSTGRES_DSN") + u";PWD={a}b");
+       },
+       u"Invalid connection string"},
+  };
+  for (const FailedLogon& failed : cases) {
+    SCOPED_TRACE(failed.what);
+    HostLogon logon;
+    failed.fill(logon);
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
+    EXPECT_EQ(answer.server, nullptr);
+    ASSERT_NE(answer.errors, nullptr);
+    EXPECT_EQ(answer.errors->code, static_cast<uint32_t>(DbErr_LogonFailed));
+    const std::u16string texts = answer.AllErrorText();
+    EXPECT_NE(texts.find(failed.reason), std::u16string::npos) << ToUtf8(texts);
+    EXPECT_EQ(texts.find(wrongPassword), std::u16string::npos) << ToUtf8(texts);
+    // The host keeps the completed logon of a failed one, to show the dialog again.
+    EXPECT_NE(answer.completed, nullptr);
+  }
+}
+
+TEST(FailedLogon, RefusesMissingArgumentsAndEmptyLogons) {
+  const StartedDriver driver;
+  HostLogon logon;
+  logon.Text(u"DSN", Setting16("OVDB_TEST_SQLITE_DSN"));
+  DbServerHandle* server = nullptr;
+  DbLogonInfo* completed = nullptr;
+  EXPECT_EQ(DbLogonServer(nullptr, &completed, nullptr, nullptr, u"en", &server, nullptr),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(DbLogonServer(logon.get(), nullptr, nullptr, nullptr, u"en", &server, nullptr),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(DbLogonServer(logon.get(), &completed, nullptr, nullptr, u"en", nullptr, nullptr),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+
+  const HostLogon empty;
+  const LogonAnswer answer = LogOn(empty.get());
+  EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
+  EXPECT_EQ(answer.server, nullptr);
+  EXPECT_EQ(answer.completed, nullptr);
+}
+
+TEST(FailedLogon, ServerNameNeedsAHandle) {
+  DbChar* name = nullptr;
+  EXPECT_EQ(DbFetchServerName(nullptr, &name, nullptr), static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(DbLogoffServer(nullptr, nullptr), static_cast<DbResult>(DbErr_NoError));
+  EXPECT_EQ(DbFreeLogonInfo(nullptr), static_cast<DbResult>(DbErr_NoError));
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing

@@ -1,0 +1,96 @@
+// No password reaches the trace, whatever the logon does with it. A program of its own: the driver
+// binds the logger once for the life of the process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/library.h"
+#include "platform/testing/registry_fixture.h"
+#include "tests/logon/host_logon.h"
+
+namespace ovdb::logon_testing {
+namespace {
+
+constexpr std::u16string_view kLoggerKey = u"Software\\Quillmont\\10.0\\Oravex Reports";
+
+void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The passwords of the run hold ";"; a string split at it would show either half.
+std::vector<std::string> Fragments(const std::string& password) {
+  std::vector<std::string> parts{password};
+  const std::size_t separator = password.find(';');
+  if (separator != std::string::npos) {
+    parts.push_back(password.substr(0, separator));
+    parts.push_back(password.substr(separator + 1));
+  }
+  return parts;
+}
+
+TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
+  const std::filesystem::path bin =
+      std::filesystem::path(std::u16string(platform::ModuleFileName(platform::ThisModule()))).parent_path();
+  const std::filesystem::path logFile = std::filesystem::temp_directory_path() / "ovdb_logon_trace_test.log";
+  std::filesystem::remove(logFile);
+  SetVariable("OVLOGGER_FILE", logFile.string());
+  SetVariable("OVLOGGER_LEVEL", "20");
+  platform::testing::ScopedRegistry registry;
+  registry.Set(platform::RegistryRoot::LocalMachine, kLoggerKey, u"CommonFiles", (bin / "").u16string());
+
+  const std::string postgresPassword = Setting("OVDB_TEST_POSTGRES_PASSWORD");
+  const std::string mariadbPassword = Setting("OVDB_TEST_MARIADB_PASSWORD");
+  const std::u16string wrongPassword = u"Wrong;Horse7";
+  const std::u16string windowsPassword = u"Windows;Battery9";
+  {
+    const StartedDriver driver(2);
+    HostLogon byDsn;
+    byDsn.Text(u"DSN", Setting16("OVDB_TEST_POSTGRES_DSN"))
+        .Text(u"User ID", Setting16("OVDB_TEST_POSTGRES_USER"))
+        .Text(u"Password", ToUtf16(postgresPassword));
+    EXPECT_EQ(LogOn(byDsn.get()).result, static_cast<DbResult>(DbErr_NoError));
+
+    HostLogon wrong;
+    wrong.Text(u"DSN", Setting16("OVDB_TEST_MARIADB_DSN"))
+        .Text(u"User ID", Setting16("OVDB_TEST_MARIADB_USER"))
+        .Text(u"Password", wrongPassword);
+    EXPECT_EQ(LogOn(wrong.get()).result, static_cast<DbResult>(DbErr_LogonFailed));
+
+    HostLogon byString;
+    byString.Text(u"Connection String",
+                  u"DRIVER={" + Setting16("OVDB_TEST_MARIADB_DRIVER") + u"};SERVER=127.0.0.1;PORT=" +
+                      Setting16("OVDB_TEST_MARIADB_PORT") + u";UID=" + Setting16("OVDB_TEST_MARIADB_USER") +
+                      u";PWD={" + ToUtf16(mariadbPassword) + u"}");
+    EXPECT_EQ(LogOn(byString.get()).result, static_cast<DbResult>(DbErr_NoError));
+
+    // Operating-system authentication for another account, under names other than the usual ones.
+    HostLogon trusted;
+    trusted.Text(u"DSN", Setting16("OVDB_TEST_SQLITE_DSN"))
+        .Boolean(u"Trusted_Connection", true)
+        .Text(u"user id", u"someone_else")
+        .Text(u"PWD", windowsPassword);
+    const LogonAnswer answer = LogOn(trusted.get());
+    EXPECT_EQ(answer.AllErrorText().find(windowsPassword), std::u16string::npos);
+  }
+
+  const std::string trace = ReadFileText(logFile.string());
+  EXPECT_NE(trace.find("succeeded"), std::string::npos) << "the logger wrote nothing:\n" << trace;
+  for (const std::string& password :
+       {postgresPassword, mariadbPassword, ToUtf8(wrongPassword), ToUtf8(windowsPassword)}) {
+    for (const std::string& fragment : Fragments(password)) {
+      EXPECT_EQ(trace.find(fragment), std::string::npos) << fragment << " in the trace:\n" << trace;
+    }
+  }
+  SetVariable("OVLOGGER_LEVEL", "");
+  std::filesystem::remove(logFile);
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
