@@ -68,6 +68,7 @@ enum class Text : uint32_t {
   LogonUserFailed = 59,
   ImpersonationFailed = 60,
   SecurityContextSwitchFailed = 61,
+  RevertToSelfFailed = 62,
   OsAuthenticationImpersonationFailed = 63,
   ParameterConversionFailed = 64,
 

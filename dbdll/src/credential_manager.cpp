@@ -12,10 +12,6 @@ namespace {
 
 using TQLib201::FillPlaceholders;
 
-// The string table has no text for a failed revert; it reads like its siblings for the other steps.
-constexpr std::u16string_view kRevertFailed =
-    u"RevertToSelf failed for user: '%1' domain: '%2'. Error code: %3. Error description: %4";
-
 std::u16string Decimal(uint32_t code) {
   return TQLib201::SWCharStringConv::ToString(uint64_t{code});
 }
@@ -98,7 +94,7 @@ ErrorChain CCredentialManager::RevertSecurityContext() {
             FillPlaceholders(u"CCredentialManager::RevertSecurityContext() failed. GetLastError returns: %1)",
                              {Decimal(error)}));
     }
-    return Failure(kRevertFailed, error);
+    return Failure(LoadResourceString(Text::RevertToSelfFailed, locale_), error);
   }
   switched_ = false;
   Trace(TraceLevel::Detail,

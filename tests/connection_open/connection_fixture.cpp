@@ -1,6 +1,5 @@
 #include "tests/connection_open/connection_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -18,24 +17,7 @@ namespace {
 // Where the logger companion is looked for.
 constexpr std::u16string_view kCommonFilesKey = u"Software\\Quillmont\\10.0\\Oravex Reports";
 
-void SetVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-  _putenv_s(name, value.c_str());
-#else
-  setenv(name, value.c_str(), 1);
-#endif
-}
-
 }  // namespace
-
-std::string DatabaseSetting(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value) {
-    ADD_FAILURE() << name << " is not set: start the test databases first";
-    return {};
-  }
-  return value;
-}
 
 std::u16string Wide(std::string_view text) {
   return TQLib201::FromUtf8(text);
@@ -43,13 +25,6 @@ std::u16string Wide(std::string_view text) {
 
 std::u16string Escaped(std::string_view value) {
   return EscapeConnectionStringValue(Wide(value));
-}
-
-std::string LocalPath(const std::string& path) {
-#ifdef _WIN32
-  if (!path.empty() && path.front() == '/') return "Z:" + path;
-#endif
-  return path;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

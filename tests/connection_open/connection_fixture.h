@@ -11,18 +11,14 @@
 
 #include "dbdll/odbc/connection/connection.h"
 #include "platform/testing/registry_fixture.h"
+#include "tests/support/test_databases.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb::testing {
 
-// The value of a setting of the test databases; empty, with a test failure, when it is not set, so
-// that a run without the databases cannot pass.
-std::string DatabaseSetting(const char* name);
 std::u16string Wide(std::string_view text);
 // The value written so that a connection string keeps it whole.
 std::u16string Escaped(std::string_view value);
-// A path of the test databases' folder as this program opens it: under Wine the Unix root is Z:.
-std::string LocalPath(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
 
 // What Connect left behind when it failed, for a failure message.

@@ -137,6 +137,28 @@ TEST_F(ScriptedConnect, DriverFactsShapeTheConnection) {
   EXPECT_EQ(withCatalogs->GetCurrentCatalog(), u"sales");
 }
 
+// The per-driver switches follow the lists of driver and database names. An empty name would be
+// found inside every list, so a driver that names neither itself nor its database has none of them.
+TEST_F(ScriptedConnect, DriverSwitchesFollowTheNamesTheDriverGives) {
+  Setting(u"TreatMemoAsString", u"XML");
+  Setting(u"NoBindingForSQLColumn", u"hab32.dll");
+  Setting(u"TableNameMayHaveCatalog", u"adsodbc.dll");
+  Setting(u"BytesLeftUnavailableForMemo", u"velqam32.dll");
+  const std::unique_ptr<CConnection> listed =
+      Open(Scripted(u";GetInfo.SQL_DRIVER_NAME=HAB32.DLL;GetInfo.SQL_DBMS_NAME=xml"));
+  ASSERT_TRUE(listed->isConnected) << Why(*listed);
+  EXPECT_TRUE(listed->magicWand->longTextAsWide);
+  EXPECT_EQ(listed->noBindingForSqlColumn, 1u);
+
+  const std::unique_ptr<CConnection> unnamed =
+      Open(Scripted(u";GetInfo.SQL_DRIVER_NAME=;GetInfo.SQL_DBMS_NAME="));
+  ASSERT_TRUE(unnamed->isConnected) << Why(*unnamed);
+  EXPECT_FALSE(unnamed->magicWand->longTextAsWide);
+  EXPECT_EQ(unnamed->noBindingForSqlColumn, 0u);
+  EXPECT_EQ(unnamed->tableNameMayHaveCatalog, 0u);
+  EXPECT_EQ(unnamed->bytesLeftUnavailableForMemo, 0u);
+}
+
 // A driver fact that cannot be read fails the connect after the fact, with the driver's words.
 TEST_F(ScriptedConnect, UnreadableDriverNameIsThrown) {
   CConnection connection;

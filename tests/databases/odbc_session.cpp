@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -33,16 +32,6 @@ SQLSMALLINT Length(const std::u16string& text) {
 }
 
 }  // namespace
-
-std::string DatabaseSetting(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) {
-    ADD_FAILURE() << name << " is not set: start the test databases with tests/databases/servers.sh and read "
-                  << "its DIR/env before running the tests";
-    return {};
-  }
-  return value;
-}
 
 std::string Braced(std::string_view value) {
   std::string braced = "{";
@@ -175,13 +164,6 @@ std::vector<std::string> ListDataSources(SQLHENV env) {
     direction = SQL_FETCH_NEXT;
   }
   return names;
-}
-
-std::string LocalPath(const std::string& path) {
-#ifdef _WIN32
-  if (!path.empty() && path.front() == '/') return "Z:" + path;
-#endif
-  return path;
 }
 
 std::string ReadTextFile(const std::string& path) {

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "tests/support/test_databases.h"
 
 namespace ovdb::testing {
-
-// The value of an environment variable of DIR/env; an empty text, with a test failure, when it is not set.
-std::string DatabaseSetting(const char* name);
 
 // A connection-string value in braces, so that ";" and "}" in it stay part of it.
 std::string Braced(std::string_view value);
@@ -64,9 +62,6 @@ class OdbcSession {
 
 // The data sources the driver manager lists, in its order.
 std::vector<std::string> ListDataSources(SQLHENV env);
-
-// A path that servers.sh wrote, as this program opens it: under Wine the Unix root is drive Z:.
-std::string LocalPath(const std::string& path);
 
 // A file's text, or an empty text when it cannot be read.
 std::string ReadTextFile(const std::string& path);

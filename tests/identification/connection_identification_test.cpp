@@ -1,11 +1,11 @@
 // Identification of open connections, through the data sources that the test databases registered.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "dbdll/odbc/api/odbc_api.h"
 #include "dbdll/odbc/connection/server_identifier.h"
+#include "tests/support/test_databases.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -14,12 +14,7 @@ namespace {
 // A data source of the test databases. A missing setting fails the test, so that a run without the
 // databases cannot pass.
 std::u16string DataSourceSetting(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value) {
-    ADD_FAILURE() << name << " is not set: start the test databases first";
-    return {};
-  }
-  return TQLib201::FromUtf8(value);
+  return TQLib201::FromUtf8(ovdb::testing::DatabaseSetting(name));
 }
 
 // One ODBC connection with an environment of its own.

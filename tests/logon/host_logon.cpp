@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
+
+#include "tests/support/test_databases.h"
 
 namespace ovdb::logon_testing {
 
@@ -155,12 +157,7 @@ std::optional<std::u16string> ServerName(DbServerHandle* server) {
 }
 
 std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value) {
-    ADD_FAILURE() << name << " is not set: run the tests with the environment of the test databases";
-    return {};
-  }
-  return value;
+  return testing::DatabaseSetting(name);
 }
 
 std::u16string Setting16(const char* name) {
@@ -174,16 +171,7 @@ std::u16string ClosedPort() {
 }
 
 std::u16string HostPath(const std::string& path) {
-#ifdef _WIN32
-  // Wine shows the Linux file system as drive Z:.
-  std::u16string windows = u"Z:" + ToUtf16(path);
-  for (char16_t& c : windows) {
-    if (c == u'/') c = u'\\';
-  }
-  return windows;
-#else
-  return ToUtf16(path);
-#endif
+  return ToUtf16(testing::LocalPath(path));
 }
 
 std::string ReadFileText(const std::string& path) {
@@ -202,6 +190,16 @@ std::string ToUtf8(std::u16string_view text) {
   std::string narrow;
   for (const char16_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
   return narrow;
+}
+
+// The driver runs on this machine's own file system, also under Wine, so the path is written with
+// "/".
+CallLog::CallLog(const char* name) : path_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + name) {
+  std::filesystem::remove(path_);
+}
+
+CallLog::~CallLog() {
+  std::filesystem::remove(path_);
 }
 
 void RegisterTestDataSources([[maybe_unused]] platform::testing::ScopedRegistry& registry) {

@@ -81,6 +81,23 @@ std::string ReadFileText(const std::string& path);
 std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 
+// What the scripted driver was sent, written down in its folder under the name; the file is gone
+// before and after.
+class CallLog {
+ public:
+  explicit CallLog(const char* name);
+  ~CallLog();
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+
+  // For the scripted driver's "Log" pair.
+  std::u16string Path() const { return ToUtf16(path_); }
+  std::string Text() const { return ReadFileText(path_); }
+
+ private:
+  std::string path_;
+};
+
 // Under Wine the driver reads the data sources of the run from Wine's registry, which knows nothing
 // of unixODBC's files; this writes them there, each with the file name of its driver. On Linux the
 // driver reads unixODBC's files, which servers.sh wrote, and nothing is done.

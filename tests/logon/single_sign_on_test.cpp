@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "companions/sso/sso_session_manager.h"
@@ -14,7 +15,10 @@ namespace {
 
 class SingleSignOn : public ::testing::Test {
  protected:
-  SingleSignOn() : keys_(std::filesystem::temp_directory_path() / "ovdb_logon_sso_keys.txt") {
+  // A file name of this run's own: test programs of other builds may run at the same time.
+  SingleSignOn()
+      : keys_(std::filesystem::temp_directory_path() /
+              ("ovdb_logon_sso_keys_" + std::to_string(std::random_device()()) + ".txt")) {
     RegisterTestDataSources(registry_);
     std::ofstream(keys_) << "accepted-key\n";
     log_ = Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/single_sign_on.log";

@@ -2,7 +2,6 @@
 // never reach the database, whichever names the host gave them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/logon/host_logon.h"
@@ -13,25 +12,6 @@ namespace {
 constexpr char16_t kImpersonationFailed[] =
     u"Use OS Authentication was specified with a username and password, however the system was unable to "
     u"impersonate the specified user.";
-
-// The scripted driver writes down what it was sent.
-class CallLog {
- public:
-  // The driver runs on this machine's own file system, also under Wine, so the path is written
-  // with "/".
-  explicit CallLog(const char* name) : path_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + name) {
-    std::filesystem::remove(path_);
-  }
-  ~CallLog() { std::filesystem::remove(path_); }
-  CallLog(const CallLog&) = delete;
-  CallLog& operator=(const CallLog&) = delete;
-
-  std::u16string Path() const { return ToUtf16(path_); }
-  std::string Text() const { return ReadFileText(path_); }
-
- private:
-  std::string path_;
-};
 
 void FillTrustedLogon(HostLogon& logon, const CallLog& log, std::u16string_view password) {
   logon.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))

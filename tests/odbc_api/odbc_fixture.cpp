@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/utf.h"
+#include "tests/support/test_databases.h"
 
 namespace odbc_api_test {
 namespace {
@@ -16,9 +17,7 @@ namespace fs = std::filesystem;
 using ovdb::platform::Utf16ToUtf8;
 
 #ifndef _WIN32
-void SetVariable(const char* name, const std::string& value) {
-  setenv(name, value.c_str(), 1);
-}
+using ovdb::testing::SetVariable;
 
 fs::path MakeFolder() {
   std::random_device random;

@@ -61,7 +61,7 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
       {Text::NativeLogonPassword, u"Password"},
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
-  EXPECT_EQ(ids.size(), 95u);
+  EXPECT_EQ(ids.size(), 96u);
 }
 
 class StringCollection : public ::testing::Test {

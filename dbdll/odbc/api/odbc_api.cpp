@@ -92,11 +92,18 @@ SQLRETURN COdbcapi::DriverConnect(SQLHDBC hdbc, SQLHWND window, const std::u16st
   SQLRETURN result = SQL_ERROR;
   try {
     std::u16string completed = OutputBuffer(kCompletedConnectionStringChars);
+    // Room for the answer is made before the connect: running out of memory after it would report
+    // an open connection as failed, and nobody would close it.
+    std::u16string answer;
+    answer.reserve(kCompletedConnectionStringChars);
     SQLSMALLINT completedLength = 0;
     result = SQLDriverConnectW(hdbc, window, SqlText(in.c_str()), SQL_NTS, SqlText(completed.data()),
                                CharsAsLength<SQLSMALLINT>(kCompletedConnectionStringChars), &completedLength,
                                completion);
-    if (Succeeded(result)) out = TextOfBuffer(completed);
+    if (Succeeded(result)) {
+      answer.assign(completed.c_str());
+      out.swap(answer);
+    }
   } catch (...) {
     result = SQL_ERROR;
   }

@@ -37,6 +37,12 @@ InfoText ReadInfoText(COdbcapi& api, SQLHDBC hdbc, SQLUSMALLINT infoType, SQLSMA
   return answer;
 }
 
+// An empty name would be found inside every list, so a driver that does not name itself, or its
+// database, is listed nowhere.
+bool IsListed(std::u16string_view name, std::u16string_view listSetting, Text defaultList) {
+  return !name.empty() && SettingListContains(name, listSetting, defaultList);
+}
+
 template <typename Number>
 std::optional<Number> ReadInfoNumber(COdbcapi& api, SQLHDBC hdbc, SQLUSMALLINT infoType) {
   Number value{};
@@ -143,19 +149,15 @@ void CConnection::ApplyTransactionSettings() {
 }
 
 void CConnection::ReadDriverSwitches() {
-  magicWand->longTextAsWide =
-      SettingListContains(dbmsName, setting::TreatMemoAsString, Text::DefaultTreatMemoAsString);
+  magicWand->longTextAsWide = IsListed(dbmsName, setting::TreatMemoAsString, Text::DefaultTreatMemoAsString);
   noBindingForSqlColumn =
-      SettingListContains(driverName, setting::NoBindingForSqlColumn, Text::DefaultNoBindingForSqlColumn) ? 1
-                                                                                                          : 0;
+      IsListed(driverName, setting::NoBindingForSqlColumn, Text::DefaultNoBindingForSqlColumn) ? 1 : 0;
   tableNameMayHaveCatalog =
-      SettingListContains(driverName, setting::TableNameMayHaveCatalog, Text::DefaultTableNameMayHaveCatalog)
+      IsListed(driverName, setting::TableNameMayHaveCatalog, Text::DefaultTableNameMayHaveCatalog) ? 1 : 0;
+  bytesLeftUnavailableForMemo =
+      IsListed(driverName, setting::BytesLeftUnavailableForMemo, Text::DefaultBytesLeftUnavailableForMemo)
           ? 1
           : 0;
-  bytesLeftUnavailableForMemo = SettingListContains(driverName, setting::BytesLeftUnavailableForMemo,
-                                                    Text::DefaultBytesLeftUnavailableForMemo)
-                                    ? 1
-                                    : 0;
 }
 
 }  // namespace ovdb

@@ -6,19 +6,13 @@
 #include "dbdll/odbc/logon/handler_registry.h"
 #include "dbdll/odbc/logon/legacy_properties.h"
 #include "dbdll/odbc/logon/logon_info.h"
+#include "dbdll/odbc/logon/logon_property_names.h"
 #include "dbdll/odbc/logon/logon_ui_handler.h"
 #include "dbdll/src/properties.h"
 #include "dbdll/src/typed_value.h"
-#include "dbdll/src/value_access.h"
-#include "src/settings.h"
 
 namespace ovdb {
 namespace {
-
-constexpr std::u16string_view kConnectionHandle = u"Connection Handle";
-constexpr std::u16string_view kUseDsnProperties = u"UseDSNProperties";
-constexpr std::u16string_view kDataSource = u"Data Source";
-constexpr std::u16string_view kDsn = u"DSN";
 
 // A saved ODBC logon may be the whole dialog tree or plain properties; the handler reads both.
 ODBCLogonInfo DescribeOdbcLogon(const DbPropertyCollection& properties, const LogonUIHandler& handler) {
@@ -49,11 +43,8 @@ ODBCLogonInfo DescribeNativeLogon(const DbPropertyCollection& properties, const 
 }
 
 bool UsesDsnProperties(const DbPropertyCollection& properties) {
-  const DbProperty* property = FindProperty(properties, kUseDsnProperties, true);
-  if (!property || !property->value) return false;
-  if (property->value->valueType == DbValueType_Boolean) return TypedValueAsBoolean(property->value, false);
-  if (IsTextType(property->value->valueType)) return ParseBooleanText(GetPropertyText(*property));
-  return false;
+  const DbProperty* property = FindProperty(properties, logon_property::UseDsnProperties, true);
+  return property && IsPropertyTrue(*property);
 }
 
 std::u16string ScalarText(const DbPropertyCollection& properties, std::u16string_view name) {
@@ -67,7 +58,7 @@ std::u16string ScalarText(const DbPropertyCollection& properties, std::u16string
 bool LogonsMatch(const DbPropertyCollection& a, const DbPropertyCollection& b, bool compareCredentials,
                  std::u16string_view locale) {
   // The host's own connection serves whatever it is asked for.
-  if (FindProperty(a, kConnectionHandle, false)) return true;
+  if (FindProperty(a, logon_property::ConnectionHandle, false)) return true;
 
   ServerIdentifier identifier;
   if (identifier.DetermineLogonKind(a) != identifier.DetermineLogonKind(b)) return false;
@@ -88,8 +79,8 @@ bool LogonsMatch(const DbPropertyCollection& a, const DbPropertyCollection& b, b
 }
 
 std::optional<bool> IsThreadSafeLogon(const DbPropertyCollection& properties) {
-  std::u16string name = ScalarText(properties, kDataSource);
-  if (name.empty()) name = ScalarText(properties, kDsn);
+  std::u16string name = ScalarText(properties, logon_property::DataSource);
+  if (name.empty()) name = ScalarText(properties, logon_property::Dsn);
   if (name.empty()) return std::nullopt;
   ServerIdentifier identifier;
   return identifier.IsThreadSafeDriver(name);

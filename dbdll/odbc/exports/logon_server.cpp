@@ -10,6 +10,7 @@
 #include "dbdll/odbc/logon/handler_registry.h"
 #include "dbdll/odbc/logon/legacy_properties.h"
 #include "dbdll/odbc/logon/logon_info.h"
+#include "dbdll/odbc/logon/logon_property_names.h"
 #include "dbdll/odbc/logon/logon_ui_handler.h"
 #include "dbdll/odbc/logon/property_aliases.h"
 #include "dbdll/src/credential_manager.h"
@@ -17,18 +18,11 @@
 #include "dbdll/src/typed_value.h"
 #include "dbdll/src/value_access.h"
 #include "src/connection_string_values.h"
-#include "src/settings.h"
 #include "src/string_table.h"
 
 namespace ovdb {
 namespace {
 
-constexpr std::u16string_view kSsoKey = u"SSOKEY";
-constexpr std::u16string_view kConnectionHandle = u"Connection Handle";
-constexpr std::u16string_view kUseDsnProperties = u"UseDSNProperties";
-constexpr std::u16string_view kTrustedConnection = u"Trusted_Connection";
-constexpr std::u16string_view kConnectionString = u"Connection String";
-constexpr std::u16string_view kDatabase = u"Database";
 // The key belongs to the single-sign-on companion, and a trusted connection is asked for at the
 // end of the string, so neither goes into it as written.
 constexpr std::u16string_view kNotConnectionKeywords = u"SSOKEY;Trusted_Connection";
@@ -46,13 +40,6 @@ struct LogonFailure {
   failure.result = ErrorsToHostErrorChain(&head, DbErr_LogonFailed, MakeInternalError(text), locale);
   failure.errors.reset(head);
   throw failure;
-}
-
-// A boolean, or a text such as "yes"; any other value counts as false.
-bool PropertyIsTrue(const DbProperty& property) {
-  if (!property.value) return false;
-  if (IsTextType(property.value->valueType)) return ParseBooleanText(GetPropertyText(property));
-  return property.value->valueType == DbValueType_Boolean && TypedValueAsBoolean(property.value, false);
 }
 
 // The host's connection handle. Real handles are pointers, so a 64-bit integer is taken as well as
@@ -86,7 +73,7 @@ class LogonAttempt {
     LogonOutcome outcome;
     try {
       StartSingleSignOn();
-      if (const DbProperty* handle = FindProperty(properties_, kConnectionHandle, false)) {
+      if (const DbProperty* handle = FindProperty(properties_, logon_property::ConnectionHandle, false)) {
         outcome.result = AdoptConnectionHandle(*handle, outcome);
         return outcome;
       }
@@ -124,7 +111,7 @@ class LogonAttempt {
  private:
   // The companion is loaded as soon as a key is given, before anything else is done.
   void StartSingleSignOn() {
-    const DbProperty* key = FindProperty(properties_, kSsoKey, false);
+    const DbProperty* key = FindProperty(properties_, logon_property::SsoKey, false);
     if (!key) return;
     const std::u16string text = GetPropertyText(*key);
     if (!text.empty()) sessionIdentity_ = MakeSessionIdentity(text, locale_);
@@ -143,8 +130,8 @@ class LogonAttempt {
   }
 
   void PrepareCompletedLogon(LogonOutcome& outcome) {
-    const DbProperty* useDsnProperties = FindProperty(properties_, kUseDsnProperties, false);
-    useDsnProperties_ = useDsnProperties && PropertyIsTrue(*useDsnProperties);
+    const DbProperty* useDsnProperties = FindProperty(properties_, logon_property::UseDsnProperties, false);
+    useDsnProperties_ = useDsnProperties && IsPropertyTrue(*useDsnProperties);
     working_ = NewHostRecord<DbPropertyCollection>();
     CopyPropertyList(*working_, &properties_);
     outcome.completed = NewHostRecord<DbLogonInfo>();
@@ -152,7 +139,7 @@ class LogonAttempt {
     identifier_.DetermineLogonKind(*working_);
     handler_ = identifier_.CreateLogonUIHandler(&ProcessHandlerRegistry(), locale_);
     if (!handler_) throw std::bad_alloc();
-    if (useDsnProperties) RemovePropertyDeep(*working_, kUseDsnProperties);
+    if (useDsnProperties) RemovePropertyDeep(*working_, logon_property::UseDsnProperties);
   }
 
   std::u16string BuildConnectionString() {
@@ -186,10 +173,10 @@ class LogonAttempt {
   // A trusted connection authenticates with the system's account, so the account and its password
   // never reach the database, under whichever of their names they were given.
   void TakeOperatingSystemAccount() {
-    const DbProperty* trusted = FindProperty(*working_, kTrustedConnection, false);
+    const DbProperty* trusted = FindProperty(*working_, logon_property::TrustedConnection, false);
     if (!trusted) return;
-    if (!PropertyIsTrue(*trusted)) {
-      RemovePropertyDeep(*working_, kTrustedConnection);
+    if (!IsPropertyTrue(*trusted)) {
+      RemovePropertyDeep(*working_, logon_property::TrustedConnection);
       return;
     }
     trusted_ = true;
@@ -227,7 +214,7 @@ class LogonAttempt {
     handler_->PruneLogonProperties(completed_);
 
     // An empty string does not survive the description, so both name nothing to connect to.
-    DbProperty* property = FindProperty(*completed_, kConnectionString, false);
+    DbProperty* property = FindProperty(*completed_, logon_property::ConnectionString, false);
     if (!property || GetPropertyText(*property).empty()) {
       FailWithInternalError(Text::InvalidConnectionString, locale_);
     }
@@ -272,18 +259,18 @@ class LogonAttempt {
   void CompleteLogon(CConnection& connection) {
     if (connection.magicWand)
       connection.magicWand->CompleteLogonProperties(connection.dataSource, *completed_);
-    while (RemovePropertyDeep(*completed_, kUseDsnProperties)) {
+    while (RemovePropertyDeep(*completed_, logon_property::UseDsnProperties)) {
     }
     const std::u16string label = LoadResourceString(Text::UseDsnDefaultProperties, locale_);
-    AddProperty(*completed_, kUseDsnProperties.data(), label.c_str(), nullptr, DbValueType_Boolean, 0,
-                nullptr);
+    AddProperty(*completed_, logon_property::UseDsnProperties.data(), label.c_str(), nullptr,
+                DbValueType_Boolean, 0, nullptr);
     SetPropertyBoolean(*completed_->items[completed_->count - 1], useDsnProperties_);
   }
 
   void FillCurrentDatabase(CConnection& connection) {
     const std::u16string catalog = connection.GetCurrentCatalog();
     if (catalog.empty()) return;
-    if (DbProperty* database = FindProperty(*completed_, kDatabase, false))
+    if (DbProperty* database = FindProperty(*completed_, logon_property::Database, false))
       SetPropertyString(*database, catalog);
   }
 
@@ -291,7 +278,7 @@ class LogonAttempt {
     auto server = std::make_unique<DbServerHandle>();
     // A connection string may hold a password, so the name shown for it never does.
     if (connection->GetServerName().empty()) {
-      if (const DbProperty* shown = FindProperty(*completed_, kConnectionString, false)) {
+      if (const DbProperty* shown = FindProperty(*completed_, logon_property::ConnectionString, false)) {
         connection->SetDataSourceName(MaskConnectionPasswords(GetPropertyText(*shown)));
       }
     }

@@ -19,6 +19,12 @@ inline constexpr std::u16string_view Password = u"Password";
 inline constexpr std::u16string_view Database = u"Database";
 inline constexpr std::u16string_view Server = u"Server";
 inline constexpr std::u16string_view TrustedConnection = u"Trusted_Connection";
+inline constexpr std::u16string_view DataSource = u"Data Source";
+// What the logon itself reads: the host's own connection handle, the single-sign-on key, and
+// whether the DSN's stored user and password may be used.
+inline constexpr std::u16string_view ConnectionHandle = u"Connection Handle";
+inline constexpr std::u16string_view SsoKey = u"SSOKEY";
+inline constexpr std::u16string_view UseDsnProperties = u"UseDSNProperties";
 // The ODBC dialog's choice between its three ways of naming the data source.
 inline constexpr std::u16string_view UseDsn = u"Use DSN";
 inline constexpr std::u16string_view UseFileDsn = u"Use File DSN";
@@ -40,6 +46,10 @@ DbProperty* FindPropertyByNameDeep(const DbPropertyCollection& list, std::u16str
 DbProperty* FindPropertyByName(const DbPropertyCollection& list, std::u16string_view name);
 // The property name that a dialect's connection-string keyword stands for: "UID=" names "UID".
 std::u16string PropertyNameOfKeyword(std::u16string_view keyword);
+
+// A switch of the logon, such as "UseDSNProperties": a boolean, or a text such as "yes". Any other
+// value counts as false.
+bool IsPropertyTrue(const DbProperty& property);
 
 // Give the property a new copy of the text as its name or its label.
 void SetPropertyName(DbProperty& property, std::u16string_view name);

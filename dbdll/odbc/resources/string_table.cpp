@@ -71,6 +71,8 @@ constexpr EnglishText kEnglish[] = {
     {Text::ImpersonationFailed,
      u"ImpersonateLoggedOnUser failed for user: '%1' domain: '%2'. Error code: %3. Error description: %4"},
     {Text::SecurityContextSwitchFailed, u"Failed to switch security context.  %1"},
+    {Text::RevertToSelfFailed,
+     u"RevertToSelf failed for user: '%1' domain: '%2'. Error code: %3. Error description: %4"},
     {Text::OsAuthenticationImpersonationFailed,
      u"Use OS Authentication was specified with a username and password, however the system was unable to "
      u"impersonate the specified user."},

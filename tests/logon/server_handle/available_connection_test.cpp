@@ -2,7 +2,6 @@
 // connect to the scripted driver, which writes down every connect it receives.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "platform/testing/impersonation_substitute.h"
 #include "platform/testing/registry_fixture.h"
 #include "tests/support/english_texts.h"
+#include "tests/support/test_databases.h"
 
 namespace ovdb {
 namespace {
@@ -29,13 +29,6 @@ class OneStatementDialect : public CMagicWand {
   bool SupportsMultipleActiveStatements() override { return false; }
 };
 
-std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value)
-    ADD_FAILURE() << name << " is not set: run with the environment of the test databases";
-  return value ? value : "";
-}
-
 std::u16string Utf16(const std::string& text) {
   return {text.begin(), text.end()};
 }
@@ -44,13 +37,13 @@ class AvailableConnection : public ::testing::Test {
  protected:
   // The scripted driver runs on this machine's own file system, also under Wine, so the path is
   // written with "/".
-  AvailableConnection() : log_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/clones.log") {
+  AvailableConnection() : log_(testing::DatabaseSetting("OVDB_TEST_SCRIPTED_FOLDER") + "/clones.log") {
     std::filesystem::remove(log_);
   }
   ~AvailableConnection() override { std::filesystem::remove(log_); }
 
   std::u16string ConnectionString() const {
-    return u"DSN=" + Utf16(Setting("OVDB_TEST_SCRIPTED_DSN")) + u";Log=" + Utf16(log_);
+    return u"DSN=" + Utf16(testing::DatabaseSetting("OVDB_TEST_SCRIPTED_DSN")) + u";Log=" + Utf16(log_);
   }
 
   // A logon's handle whose primary connection is open and busy with a statement.

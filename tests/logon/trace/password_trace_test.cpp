@@ -2,7 +2,6 @@
 // binds the logger once for the life of the process.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,19 +9,12 @@
 #include "platform/library.h"
 #include "platform/testing/registry_fixture.h"
 #include "tests/logon/host_logon.h"
+#include "tests/support/test_databases.h"
 
 namespace ovdb::logon_testing {
 namespace {
 
 constexpr std::u16string_view kLoggerKey = u"Software\\Quillmont\\10.0\\Oravex Reports";
-
-void SetVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-  _putenv_s(name, value.c_str());
-#else
-  setenv(name, value.c_str(), 1);
-#endif
-}
 
 // The passwords of the run hold ";"; a string split at it would show either half.
 std::vector<std::string> Fragments(const std::string& password) {
@@ -40,8 +32,8 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
       std::filesystem::path(std::u16string(platform::ModuleFileName(platform::ThisModule()))).parent_path();
   const std::filesystem::path logFile = std::filesystem::temp_directory_path() / "ovdb_logon_trace_test.log";
   std::filesystem::remove(logFile);
-  SetVariable("OVLOGGER_FILE", logFile.string());
-  SetVariable("OVLOGGER_LEVEL", "20");
+  testing::SetVariable("OVLOGGER_FILE", logFile.string());
+  testing::SetVariable("OVLOGGER_LEVEL", "20");
   platform::testing::ScopedRegistry registry;
   registry.Set(platform::RegistryRoot::LocalMachine, kLoggerKey, u"CommonFiles", (bin / "").u16string());
 
@@ -88,7 +80,7 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
       EXPECT_EQ(trace.find(fragment), std::string::npos) << fragment << " in the trace:\n" << trace;
     }
   }
-  SetVariable("OVLOGGER_LEVEL", "");
+  testing::SetVariable("OVLOGGER_LEVEL", "");
   std::filesystem::remove(logFile);
 }
 
