@@ -75,7 +75,7 @@ TEST(SingleSignOnLibrary, IsUnavailableWhenMissingOrWithoutAManager) {
 }
 
 class SingleSignOn : public ::testing::Test {
- protected:
+ public:
   SingleSignOn()
       : folder_(std::filesystem::temp_directory_path() /
                 ("sso-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
@@ -86,6 +86,7 @@ class SingleSignOn : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
+ protected:
   // Names a file of the given lines as the companion's accepted keys.
   void AcceptKeys(const std::string& lines) {
     const std::filesystem::path file = folder_ / "keys.txt";
@@ -131,7 +132,7 @@ TEST_F(SingleSignOn, AnAcceptedKeyEntersASessionThatEndsWhenLeftOrDestroyed) {
 
 TEST_F(SingleSignOn, RefusalsCarryTheCompanionsCodeAndText) {
   SingleSignOnManager manager = library_.Manager();
-  const auto enter = [&](std::u16string key) {
+  const auto enter = [&](const std::u16string& key) {
     return [&manager, key] { manager.EnterSession(key, kEnglish); };
   };
 

@@ -14,7 +14,7 @@ namespace ovdb::logon_testing {
 namespace {
 
 class SingleSignOn : public ::testing::Test {
- protected:
+ public:
   // A file name of this run's own: test programs of other builds may run at the same time.
   SingleSignOn()
       : keys_(std::filesystem::temp_directory_path() /
@@ -29,6 +29,7 @@ class SingleSignOn : public ::testing::Test {
     std::filesystem::remove(log_);
   }
 
+ protected:
   void AcceptKeysOfTheFile() {
     registry_.Set(platform::RegistryRoot::CurrentUser, ZumlibsecurityLite103::kSettingsKey,
                   ZumlibsecurityLite103::kAcceptedKeysFileValue, keys_.u16string());

@@ -90,7 +90,7 @@ std::u16string Summary(const DbPropertyCollection& list) {
 
 std::u16string Summary(const ODBCLogonInfo& info) {
   std::u16string summary;
-  const auto add = [&](std::u16string part) {
+  const auto add = [&](const std::u16string& part) {
     if (!summary.empty()) summary += u"; ";
     summary += part;
   };

@@ -112,7 +112,7 @@ TEST_F(LogonAliases, EveryDialectsKeywordsBelongToTheirGroups) {
     SCOPED_TRACE(type);
     CMagicWand* dialect = identifier.CreateMagicWand(static_cast<ServerType>(type));
     ASSERT_NE(dialect, nullptr);
-    const auto name = [](std::u16string keyword) { return keyword.substr(0, keyword.rfind(u'=')); };
+    const auto name = [](const std::u16string& keyword) { return keyword.substr(0, keyword.rfind(u'=')); };
     EXPECT_TRUE(Holds(LogonAlias::User, name(dialect->GetUserIdKeyword())));
     EXPECT_TRUE(Holds(LogonAlias::Password, name(dialect->GetPasswordKeyword())));
     EXPECT_TRUE(Holds(LogonAlias::Database, name(dialect->GetDatabaseKeyword())));

@@ -16,7 +16,6 @@ namespace odbc_api_test {
 namespace {
 
 using namespace ovdb;
-using platform::RegistryRoot;
 
 constexpr std::u16string_view kFileDsnKey = u"Software\\ODBC\\ODBC.INI\\ODBC File DSN";
 constexpr std::u16string_view kWindowsKey = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
@@ -52,7 +51,7 @@ TEST(Environment, ADataSourceWhoseDescriptionIsCutKeepsItsName) {
   SQLHENV henv = SQL_NULL_HENV;
   SmallDescriptionBuffer api;
   ASSERT_TRUE(Succeeded(api.AllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv)));
-  api.SetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(uintptr_t{SQL_OV_ODBC3}), 0);
+  api.SetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, IntegerAttribute(SQL_OV_ODBC3), 0);
 
   std::u16string name;
   std::u16string description;
@@ -81,7 +80,7 @@ class FileDsns : public ::testing::Test {
 // On Linux the folder is unixODBC's, which the program's configuration sets.
 TEST_F(FileDsns, ListsTheFilesEndingInDsnWithoutTheirFolder) {
 #ifdef _WIN32
-  registry_.Set(RegistryRoot::CurrentUser, kFileDsnKey, u"DefaultDSNDir", folder_.u16string());
+  registry_.Set(platform::RegistryRoot::CurrentUser, kFileDsnKey, u"DefaultDSNDir", folder_.u16string());
 #endif
   std::vector<std::u16string> names{u"kept"};
   CEnvironment().ListFileDsnFiles(names);
@@ -95,14 +94,16 @@ TEST_F(FileDsns, TheDefaultFolderComesFromTheUserThenTheMachineThenTheCommonFile
   CEnvironment().ListFileDsnFiles(names);
   EXPECT_TRUE(names.empty());
 
-  registry_.Set(RegistryRoot::LocalMachine, kWindowsKey, u"CommonFilesDir", std::u16string(u"C:\\common"));
+  registry_.Set(platform::RegistryRoot::LocalMachine, kWindowsKey, u"CommonFilesDir",
+                std::u16string(u"C:\\common"));
   EXPECT_EQ(GetDefaultFileDsnDirectory(), u"C:\\common\\ODBC\\Data Sources");
   CEnvironment().ListFileDsnFiles(names);
   EXPECT_TRUE(names.empty()) << "a folder that does not exist lists nothing";
 
-  registry_.Set(RegistryRoot::LocalMachine, kFileDsnKey, u"DefaultDSNDir", std::u16string(u"machine"));
+  registry_.Set(platform::RegistryRoot::LocalMachine, kFileDsnKey, u"DefaultDSNDir",
+                std::u16string(u"machine"));
   EXPECT_EQ(GetDefaultFileDsnDirectory(), u"machine");
-  registry_.Set(RegistryRoot::CurrentUser, kFileDsnKey, u"DefaultDSNDir", std::u16string(u"user"));
+  registry_.Set(platform::RegistryRoot::CurrentUser, kFileDsnKey, u"DefaultDSNDir", std::u16string(u"user"));
   EXPECT_EQ(GetDefaultFileDsnDirectory(), u"user");
 }
 #else

@@ -22,7 +22,7 @@ using ovdb::testing::SetVariable;
 fs::path MakeFolder() {
   std::random_device random;
   for (;;) {
-    const fs::path folder = fs::temp_directory_path() / ("ovdb-odbc-api-" + std::to_string(random()));
+    fs::path folder = fs::temp_directory_path() / ("ovdb-odbc-api-" + std::to_string(random()));
     if (fs::create_directory(folder)) return folder;
   }
 }
@@ -59,7 +59,7 @@ fs::path PrepareFolder() {
 }
 #else
 fs::path PrepareFolder() {
-  const fs::path folder = MakeFolder();
+  fs::path folder = MakeFolder();
   SetVariable("ODBCINI", (folder / "odbc.ini").string());
   SetVariable("ODBCSYSINI", (folder / "system").string());
   return folder;
@@ -143,7 +143,7 @@ std::u16string SqliteConnectionString(const std::u16string& databaseName) {
 
 SqliteConnection::SqliteConnection(const std::u16string& databaseName) {
   api.AllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv);
-  api.SetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(uintptr_t{SQL_OV_ODBC3}), 0);
+  api.SetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, ovdb::IntegerAttribute(SQL_OV_ODBC3), 0);
   api.AllocHandle(SQL_HANDLE_DBC, henv, &hdbc);
   std::u16string completed;
   SQLUSMALLINT completion = SQL_DRIVER_NOPROMPT;

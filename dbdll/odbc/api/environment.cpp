@@ -28,8 +28,7 @@ CEnvironment::CEnvironment() {
   api.AllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv_);
   // A failed allocation shows here as well: no version can be set on a null handle.
   const SQLRETURN result =
-      api.SetEnvAttr(henv_, SQL_ATTR_ODBC_VERSION,
-                     reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_OV_ODBC3)), SQL_IS_INTEGER);
+      api.SetEnvAttr(henv_, SQL_ATTR_ODBC_VERSION, IntegerAttribute(SQL_OV_ODBC3), SQL_IS_INTEGER);
   if (Succeeded(result)) return;
   CErrorList errors = GetErrors();
   // No destructor runs for an object whose constructor throws, so the handle is released here.

@@ -27,7 +27,7 @@ std::u16string OutputBuffer(std::size_t chars) {
 
 // The text the driver manager left in the buffer, up to its terminator.
 std::u16string TextOfBuffer(const std::u16string& buffer) {
-  return std::u16string(buffer.c_str());
+  return buffer.substr(0, buffer.find(u'\0'));
 }
 
 // unixODBC converts the data-source name, user and password of SQLConnectW from a fixed span of
@@ -101,7 +101,7 @@ SQLRETURN COdbcapi::DriverConnect(SQLHDBC hdbc, SQLHWND window, const std::u16st
                                CharsAsLength<SQLSMALLINT>(kCompletedConnectionStringChars), &completedLength,
                                completion);
     if (Succeeded(result)) {
-      answer.assign(completed.c_str());
+      answer.assign(completed, 0, completed.find(u'\0'));
       out.swap(answer);
     }
   } catch (...) {

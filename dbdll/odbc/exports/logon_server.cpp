@@ -61,7 +61,8 @@ std::optional<SQLHDBC> HandleOfValue(const TypedValue* value) {
       return std::nullopt;
   }
   if (bits == 0) return std::nullopt;
-  return reinterpret_cast<SQLHDBC>(bits);
+  // The host hands its ODBC handle over as a number.
+  return reinterpret_cast<SQLHDBC>(bits);  // NOLINT(performance-no-int-to-ptr)
 }
 
 class LogonAttempt {

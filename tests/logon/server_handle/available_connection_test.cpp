@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "companions/sso/sso_session_manager.h"
@@ -34,7 +35,7 @@ std::u16string Utf16(const std::string& text) {
 }
 
 class AvailableConnection : public ::testing::Test {
- protected:
+ public:
   // The scripted driver runs on this machine's own file system, also under Wine, so the path is
   // written with "/".
   AvailableConnection() : log_(testing::DatabaseSetting("OVDB_TEST_SCRIPTED_FOLDER") + "/clones.log") {
@@ -42,6 +43,7 @@ class AvailableConnection : public ::testing::Test {
   }
   ~AvailableConnection() override { std::filesystem::remove(log_); }
 
+ protected:
   std::u16string ConnectionString() const {
     return u"DSN=" + Utf16(testing::DatabaseSetting("OVDB_TEST_SCRIPTED_DSN")) + u";Log=" + Utf16(log_);
   }
@@ -142,14 +144,17 @@ TEST_F(CloneIdentity, CloneFailsRatherThanConnectAsTheService) {
 }
 
 class CloneSession : public AvailableConnection {
- protected:
-  CloneSession() : keys_(std::filesystem::temp_directory_path() / "ovdb_clone_sso_keys.txt") {
+ public:
+  CloneSession()
+      : keys_(std::filesystem::temp_directory_path() /
+              ("ovdb_clone_sso_keys_" + std::to_string(std::random_device()()) + ".txt")) {
     std::ofstream(keys_) << "clone-key\n";
     registry_.Set(platform::RegistryRoot::CurrentUser, ZumlibsecurityLite103::kSettingsKey,
                   ZumlibsecurityLite103::kAcceptedKeysFileValue, keys_.u16string());
   }
   ~CloneSession() override { std::filesystem::remove(keys_); }
 
+ protected:
   platform::testing::ScopedRegistry registry_;
   std::filesystem::path keys_;
 };
