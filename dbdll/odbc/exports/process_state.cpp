@@ -6,7 +6,7 @@
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/connection/shared_environment.h"
 #include "dbdll/odbc/resources/string_table.h"
-#include "dbdll/src/host_records.h"
+#include "dbdll/odbc/sql/query_builder_library.h"
 #include "ovdb/codes.h"
 #include "src/string_table.h"
 #include "src/tracing.h"
@@ -25,17 +25,18 @@ std::atomic<platform::ModuleHandle> keptModule{nullptr};
 
 // What the first start builds, released by the last stop. Guarded by the init lock.
 struct StartedState {
-  HostRecordPtr<DbInitInfo> initInfo;
+  std::unique_ptr<QueryBuilderLibrary> queryBuilder;
 };
 
 TQLib201::CS_Wrapper initLock;
 uint32_t initCount = 0;
 StartedState started;
 
-HostRecordPtr<DbInitInfo> CopyInitInfo(const DbInitInfo& info) {
-  HostRecordPtr<DbInitInfo> copy = NewHostRecord<DbInitInfo>();
-  CopyDbInitInfo(*copy, &info);
-  return copy;
+// The companion itself is loaded only when a statement, a literal or a name split first needs it.
+std::unique_ptr<QueryBuilderLibrary> CreateQueryBuilder(const DbInitInfo& info, std::u16string_view locale) {
+  const DbChar* searchPath = info.queryBuilderSearchPath;
+  return std::make_unique<QueryBuilderLibrary>(std::u16string(locale),
+                                               searchPath ? std::u16string(searchPath) : std::u16string());
 }
 
 bool LoadTexts() {
@@ -47,11 +48,11 @@ bool LoadTexts() {
   return true;
 }
 
-DbResult StartProcessState(const DbInitInfo& info) {
+DbResult StartProcessState(const DbInitInfo& info, std::u16string_view locale) {
   // Without the logger companion tracing is simply off.
   LoadLogger(kLoggerOwnLevel, 0);
   if (!LoadTexts()) return DbErr_Unexpected;
-  started.initInfo = CopyInitInfo(info);
+  started.queryBuilder = CreateQueryBuilder(info, locale);
   try {
     CreateSharedEnvironment();
   } catch (const CErrorList&) {
@@ -78,13 +79,13 @@ uint32_t GetInitMode() {
   return hostKind.load();
 }
 
-DbResult InitializeDriver(const DbInitInfo& info) {
+DbResult InitializeDriver(const DbInitInfo& info, std::u16string_view locale) {
   // The latest start decides the host kind, nested or not, and before the lock so that it counts
   // even while another thread starts or stops the driver.
   hostKind.store(info.hostMode);
   const TQLib201::CsWrapperGuard guard(initLock);
   if (++initCount > 1) return DbErr_NoError;
-  return StartProcessState(info);
+  return StartProcessState(info, locale);
 }
 
 void TerminateDriver() {
@@ -92,6 +93,10 @@ void TerminateDriver() {
   if (initCount == 0) return;
   if (--initCount > 0) return;
   StopProcessState();
+}
+
+QueryBuilderLibrary* ProcessQueryBuilder() {
+  return started.queryBuilder.get();
 }
 
 platform::ModuleHandle DriverModule() {

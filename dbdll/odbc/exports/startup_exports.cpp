@@ -1,4 +1,6 @@
 // Starting and stopping the driver.
+#include <string_view>
+
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/process_state.h"
 #include "ovdb/exports.h"
@@ -6,8 +8,9 @@
 
 DbResult DbInitialize(const DbInitInfo* info, const DbChar* locale) {
   if (!info) return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_DatabaseFailure, TQLib201::View(locale), nullptr,
-                       [&] { return ovdb::InitializeDriver(*info); });
+  const std::u16string_view localeText = TQLib201::View(locale);
+  return ovdb::Guarded(DbErr_DatabaseFailure, localeText, nullptr,
+                       [&] { return ovdb::InitializeDriver(*info, localeText); });
 }
 
 DbResult DbTerminate() {
