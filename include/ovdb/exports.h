@@ -77,4 +77,15 @@ OVDB_EXTERN_C DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo*
 OVDB_EXTERN_C DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, void* reserved1,
                                                      void* reserved2, DbBool* threadSafe);
 
+/* The SQL literal of a single value (kind scalar) in the dialect of the logon's database, written by
+   the query-builder companion, to which first, second and flag (0 or 1) are handed on. On success
+   *text is the literal; free it with DbFreeString. *text is null unless it answers 0. Answers 0;
+   12 for a null argument; 13 for a value of any other kind, before any connection is used; the
+   companion's result with its error chain (release it with DbFreeErrorInfo) when it fails, 700
+   when it cannot be loaded; 202 when a further connection is needed and cannot be opened; 10 when
+   memory runs out. */
+OVDB_EXTERN_C DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value, uint32_t first,
+                                              uint32_t second, uint16_t flag, DbChar** text,
+                                              DbErrorInfo** errors);
+
 #endif
