@@ -28,7 +28,7 @@ std::u16string StandInFolder() {
 // Loads the stand-in the driver will load, for the test to reach its script, and starts the driver
 // with the stand-in's folder as the query builder's search path.
 class ConvertValueTest : public ::testing::Test {
- protected:
+ public:
   ConvertValueTest() : standIn_(StandInFolder() + u"/querybuilder.dll") {
     auto* scriptFunction = standIn_.Symbol<QueryBuilderScript*()>("QbTestScript");
     if (!scriptFunction) throw std::runtime_error("the scripted query builder was not built");
@@ -49,6 +49,7 @@ class ConvertValueTest : public ::testing::Test {
     EXPECT_EQ(script_->outstanding, 0);
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(logon_->result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(logon_->AllErrorText());
   }
