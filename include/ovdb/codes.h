@@ -91,6 +91,25 @@ enum DbParameterDirection {
 /* DbFieldInfo.stringKind and DbParameterInfo.stringKind. */
 enum DbStringKind { DbStringKind_None = 0, DbStringKind_Binary = 1, DbStringKind_Wide = 2 };
 
+/* The execution mode of DbExecuteQuery; any other value runs the statement text as it is. */
+enum DbExecuteMode {
+  DbExecuteMode_Direct = 0,
+  DbExecuteMode_BindBesideLongColumns = 2, /* columns may be bound although the result has long ones */
+  DbExecuteMode_StoredProcedure = 4        /* a prepared call of tables[0] with the host's values */
+};
+
+/* The direction of DbReadRecord; 3 to 5 are not supported. */
+enum DbReadDirection { DbReadDirection_First = 1, DbReadDirection_Next = 2, DbReadDirection_Last = 5 };
+
+/* DbFieldBindingRequest.lookupKind; any other value looks the column up by name. */
+enum DbLookupKind { DbLookupKind_ByNumber = 1 };
+
+/* Where DbReadFieldValue left a value. */
+enum DbValueKind {
+  DbValueKind_DriverMemory = 0, /* in memory the driver allocated, now the host's */
+  DbValueKind_HostBuffer = 2    /* in the buffer the host supplied */
+};
+
 /* DbProperty.flags. */
 enum PropFlag { PropFlag_ReadOnly = 1, PropFlag_Password = 8, PropFlag_Marked = 32 };
 

@@ -88,4 +88,96 @@ OVDB_EXTERN_C DbResult DbConvertValueToString(DbServerHandle* server, const Type
                                               uint32_t second, uint16_t flag, DbChar** text,
                                               DbErrorInfo** errors);
 
+/* ---- Queries ---------------------------------------------------------------------------------
+
+   Calling order: DbBuildCommand; DbExecuteQuery with its text and *rowset null; while it answers 300,
+   DbExecuteQuery again with the same handle; DbFetchRowsetFields, DbBindToField(Ex), DbReadRecord(Ex)
+   and DbReadFieldValue; DbCloseRowset, always before DbLogoffServer. A rowset handle and its
+   bindings are used by one thread at a time. */
+
+/* The handle of one executed statement and its result set. Opaque to the host; made by
+   DbExecuteQuery, released by DbCloseRowset. */
+typedef struct DbRowsetHandle DbRowsetHandle;
+
+/* The query's SQL, written by the query-builder companion in the dialect of the logon's database;
+   with lineBreaks each clause begins a line. On success *text is the statement; free it with
+   DbFreeString. *text is null unless it answers 0. Answers 0; 12 for a null argument, a query of no
+   tables or clauses without a select list; 700 when the companion cannot be loaded, 13 when it
+   cannot express the query, or its own result with its error chain; 202 when a further connection is
+   needed and cannot be opened; 10 when memory runs out. */
+OVDB_EXTERN_C DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query,
+                                      const DbQueryOptions* options, uint16_t lineBreaks, DbChar** text,
+                                      DbErrorInfo** errors);
+
+/* Runs the statement text (mode DbExecuteMode_StoredProcedure: the procedure tables[0] of query with
+   its parameter values, where the database wants a prepared call). options may be null. On entry
+   *rowset is null; on 0 or 300 it is the new handle, else null. 300 means still running: call again
+   with the same server and *rowset until it answers otherwise. Answers 0; 300; 12 for a null server;
+   303 with the server's error chain when the statement fails (the handle is then null, except on a
+   repeated call, whose handle stays the host's); 202, 10 or 11. */
+OVDB_EXTERN_C DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefinition* query,
+                                      const DbQueryOptions* options, const DbChar* text, void* reserved1,
+                                      DbRowsetHandle** rowset, void* reserved2, DbErrorInfo** errors);
+
+/* Stops a running statement and waits until it has stopped. Answers 0; 12 for a null handle; 20 with
+   the server's error chain when the cancel is refused. */
+OVDB_EXTERN_C DbResult DbCancelQuery(void* reserved, DbRowsetHandle* rowset, DbErrorInfo** errors);
+
+/* Closes the cursor and frees the statement (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbCloseRowset(DbRowsetHandle* rowset, DbErrorInfo** errors);
+
+/* The number of records is not known: *count is 0. Answers 0. */
+OVDB_EXTERN_C DbResult DbGetNRecords(DbRowsetHandle* rowset, int32_t reserved, uint32_t* count);
+
+/* The result's columns, in order. On success *fields is an array of *count records; free it with
+   DbFreeFieldList. Answers 0; 12 for a null handle; 1 with the server's chain; 10. */
+OVDB_EXTERN_C DbResult DbFetchRowsetFields(DbRowsetHandle* rowset, uint32_t* count, DbFieldInfo*** fields,
+                                           DbErrorInfo** errors);
+
+/* Releases an array of field records (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields);
+
+/* Binds the column that the request names. *binding is made whatever the answer once the handle is
+   valid; free it with DbFreeFieldBinding. With a host buffer of the column's own type and size the
+   driver writes each record's value into it (DbBindToFieldEx sets *bound to 1; DbReadRecordEx then
+   gives its null flag and type); a double buffer of 8 bytes receives numbers times 100. A column that
+   may not be bound is read by DbReadFieldValue. Answers 0; 12 for a null handle or request; 400 when
+   no column has that name or number; 1 with the server's chain; 10. */
+OVDB_EXTERN_C DbResult DbBindToFieldEx(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
+                                       uint16_t* bound, DbFieldBinding** binding, DbErrorInfo** errors);
+OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
+                                     DbFieldBinding** binding, DbErrorInfo** errors);
+
+/* Releases a binding (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
+
+/* Fetches the next record (directions DbReadDirection_First with fetchOption 1, and
+   DbReadDirection_Next). Answers 0; 500 after the last record; 501 for DbReadDirection_First with
+   fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
+   1 with the server's chain. */
+OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
+                                    const DbReadOptions* options, DbErrorInfo** errors);
+
+/* DbReadRecord, then for each of count bindings its value where the host bound a buffer: null flag,
+   type and (for converted values) kind. Answers as DbReadRecord, or the first failing
+   DbReadFieldValue answer. */
+OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction, void* reserved,
+                                      const DbReadOptions* options, DbFieldBinding** bindings,
+                                      uint32_t* reserved2, uint32_t* reserved3, uint32_t count,
+                                      uint16_t* nullFlags, uint32_t* types, uint32_t* kinds,
+                                      DbErrorInfo** errors);
+
+/* The current record's value of the bound column. *value points to the host's buffer of size bytes;
+   the value is written there (*kind DbValueKind_HostBuffer), or *value is replaced by memory of the
+   driver (*kind DbValueKind_DriverMemory): a larger buffer or a long text, freed with
+   DbFreeFieldValue, or for a long binary value the handle of a global-memory block, which the host
+   releases itself. *type is the value's DbValueType. A NULL value sets *isNull to 1 and leaves type
+   and kind alone; *value becomes null unless a buffer was bound. Numbers in a buffer the host bound
+   are doubles holding the value times 100; dates and times are DbDateTime; short text is cut to the
+   buffer. Answers 0; 12 for a null handle or binding; 11; 10; 1 with the server's chain. */
+OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
+                                        uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
+                                        uint16_t* isNull, uint32_t* type, uint32_t* kind,
+                                        DbErrorInfo** errors);
+
 #endif

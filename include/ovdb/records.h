@@ -302,6 +302,35 @@ typedef struct DbQueryDefinition {
   DbTopNInfo** topNInfos;
 } DbQueryDefinition;
 
+/* ---- Reading a rowset ------------------------------------------------------------------------ */
+
+/* Names the column to bind: by number (lookupKind 1) or by name, compared without regard to case.
+   Only the named fields are read. */
+typedef struct DbFieldBindingRequest {
+  uint32_t reserved1;
+  uint32_t lookupKind;   /* 1: by columnNumber; anything else: by columnName */
+  uint32_t columnNumber; /* 1 for the first column */
+  uint32_t reserved2;
+  const DbChar* columnName;
+  uint32_t reserved3;
+  uint32_t occurrence; /* which of the columns of that name: 0 the first */
+  void* hostBuffer;    /* where each fetch delivers the value; null for none (DbBindToFieldEx) */
+  uint32_t hostBufferSize;
+  uint32_t hostValueType; /* enum DbValueType; DbValueType_Unset for none */
+} DbFieldBindingRequest;
+
+/* A column as the driver bound it; made by DbBindToField(Ex), freed with DbFreeFieldBinding. */
+typedef struct DbFieldBinding {
+  uint32_t columnIndex; /* 0 for the first column */
+  uint32_t bound;       /* 1: bound at binding time; 0: read with each DbReadFieldValue */
+} DbFieldBinding;
+
+typedef struct DbReadOptions {
+  uint32_t reserved;
+  uint16_t fetchOption; /* with direction DbDirection_First: 0 refuses the fetch */
+  uint16_t reserved2;
+} DbReadOptions;
+
 /* ---- Layout checks --------------------------------------------------------------------------- */
 
 OVDB_CHECK_SIZE(DbErrorInfo, 24);
@@ -487,5 +516,16 @@ OVDB_CHECK_LAYOUT(DbQueryDefinition, parameterValues, 104);
 OVDB_CHECK_LAYOUT(DbQueryDefinition, queryFlag, 112);
 OVDB_CHECK_LAYOUT(DbQueryDefinition, nTopNInfos, 116);
 OVDB_CHECK_LAYOUT(DbQueryDefinition, topNInfos, 120);
+
+OVDB_CHECK_SIZE(DbFieldBindingRequest, 48);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, lookupKind, 4);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, columnNumber, 8);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, columnName, 16);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, occurrence, 28);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, hostBuffer, 32);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, hostBufferSize, 40);
+OVDB_CHECK_LAYOUT(DbFieldBindingRequest, hostValueType, 44);
+OVDB_CHECK_SIZE(DbFieldBinding, 8);
+OVDB_CHECK_LAYOUT(DbReadOptions, fetchOption, 4);
 
 #endif

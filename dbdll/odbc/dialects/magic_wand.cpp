@@ -110,6 +110,42 @@ std::u16string CMagicWand::GetDriverManagerOdbcVersion() {
   return driverManagerOdbcVersion;
 }
 
+void CMagicWand::FixTableColumn(CColumn&) {}
+void CMagicWand::FixProcedureParameter(CColumn&) {}
+void CMagicWand::FixResultColumn(CColumn&) {}
+
+void CMagicWand::ChooseBinding(CColumn& column) {
+  const bool exactNumber =
+      column.sqlType == SQL_NUMERIC || column.sqlType == SQL_DECIMAL || column.sqlType == SqlType_Currency;
+  if (!numericsAsDouble && exactNumber) {
+    column.cType = SQL_C_NUMERIC;
+    column.bindSize = sizeof(SQL_NUMERIC_STRUCT);
+    return;
+  }
+  column.SetDefaultBindType();
+}
+void CMagicWand::ChooseBindingEx(CColumn& column, bool) {
+  ChooseBinding(column);
+}
+
+// One byte of binary and two characters of text tell the total length of a long value.
+int32_t CMagicWand::GetLongTextChunkSize(const CColumn&) {
+  return 4;
+}
+int32_t CMagicWand::GetLongBinaryChunkSize(const CColumn&) {
+  return 1;
+}
+bool CMagicWand::ReturnsNarrowLongText(const CColumn&) {
+  return false;
+}
+
+uint32_t CMagicWand::GetHostFieldType(const CColumn& column) {
+  return HostTypeFromSqlType(column.Facts());
+}
+uint32_t CMagicWand::GetHostValueType(const CColumn& column) {
+  return HostTypeFromCType(column.Facts());
+}
+
 ProcedureSchemaMode CMagicWand::GetProcedureSchemaMode() {
   return ProcedureSchemaMode::DescribeThenExecute;
 }
@@ -152,7 +188,7 @@ bool CMagicWand::CompleteLogonProperties(std::u16string_view, DbPropertyCollecti
 platform::GlobalHandle CMagicWand::ReadLongBinary(COdbcapi&, SQLHSTMT, uint16_t) {
   return nullptr;
 }
-std::u16string CMagicWand::ReadLongText(COdbcapi&, SQLHSTMT, uint16_t) {
+HostText CMagicWand::ReadLongText(COdbcapi&, SQLHSTMT, uint16_t) {
   return {};
 }
 

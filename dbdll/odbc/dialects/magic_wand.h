@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dbdll/odbc/api/column.h"
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "dbdll/odbc/api/type_mapping.h"
 #include "ovdb/records.h"
 #include "platform/global_memory.h"
 
@@ -20,11 +22,6 @@ namespace ovdb {
 class COdbcapi;
 class CConnection;
 class ODBCLogonInfo;
-
-// Private SQL type codes that dialects write into a column's SQL type. They lie outside every ODBC
-// type range; binding and value reading know them.
-inline constexpr SQLSMALLINT SqlType_Currency = 1993;
-inline constexpr SQLSMALLINT SqlType_SmallDateTime = 1995;
 
 // How the columns of a stored procedure's result are found.
 enum class ProcedureSchemaMode : uint32_t {
@@ -78,8 +75,11 @@ class CMagicWand {
   virtual std::u16string GetConstantTableName();
 
   // ---- Type fix-ups and catalog adjustments ----
-  // FixTableColumn, FixProcedureParameter and FixResultColumn (each taking the rowset's CColumn)
-  // come here, with the rowset's column description.
+  // Corrections of a column read from SQLColumns, of a parameter read from SQLProcedureColumns, and
+  // of a described result column once its description is complete.
+  virtual void FixTableColumn(CColumn& column);
+  virtual void FixProcedureParameter(CColumn& column);
+  virtual void FixResultColumn(CColumn& column);
   // May overwrite whether the connection supports catalogs and owners in names.
   virtual void AdjustQualifierSupport(bool& catalogsSupported, bool& ownersSupported);
   // NormalizeTableType (taking a catalog DBObject) comes here, with the catalog's objects.
@@ -99,9 +99,18 @@ class CMagicWand {
   virtual ProcedureSchemaMode GetProcedureSchemaMode();
 
   // ---- Binding and long data ----
-  // ChooseBinding, ChooseBindingEx, GetLongTextChunkSize, GetLongBinaryChunkSize and
-  // ReturnsNarrowLongText (each taking the rowset's CColumn) come here, with the rowset's column
-  // description.
+  // Sets the column's C type and buffer size before it is bound, a parameter is bound or an
+  // unbound column is read: SQL_C_NUMERIC for exact numbers while numericsAsDouble is false, else
+  // the column's default.
+  virtual void ChooseBinding(CColumn& column);
+  // The same for an unbound column's read; the base ignores the flag.
+  virtual void ChooseBindingEx(CColumn& column, bool numericsAsDoubleWanted);
+  // Bytes of the first SQLGetData of a long value, which tells its total length; -1 hands the whole
+  // value to ReadLongText or ReadLongBinary.
+  virtual int32_t GetLongTextChunkSize(const CColumn& column);
+  virtual int32_t GetLongBinaryChunkSize(const CColumn& column);
+  // Whether the driver delivers the column's long text as narrow characters, to be widened.
+  virtual bool ReturnsNarrowLongText(const CColumn& column);
 
   // Whether the first of DATABASE, DBALIAS, DB and DBQ that the string holds (tried in that order)
   // has a non-empty value; false when it holds none of them.
@@ -127,8 +136,8 @@ class CMagicWand {
   // ---- Whole-value long data, for drivers whose SQLGetData cannot be driven in chunks ----
   // The 0-based column's long binary value as a new global-memory block; null when nothing was read.
   virtual platform::GlobalHandle ReadLongBinary(COdbcapi& api, SQLHSTMT hstmt, uint16_t column);
-  // The 0-based column's long text value; empty when nothing was read.
-  virtual std::u16string ReadLongText(COdbcapi& api, SQLHSTMT hstmt, uint16_t column);
+  // The 0-based column's long text value; null when nothing was read.
+  virtual HostText ReadLongText(COdbcapi& api, SQLHSTMT hstmt, uint16_t column);
 
   // Whether the logon description drops the property: "SRVR" in any case while the description
   // names a DSN or a file DSN, since the data source then decides the server. Defined in
@@ -136,8 +145,10 @@ class CMagicWand {
   virtual bool IsServerProperty(std::u16string_view name, const ODBCLogonInfo& info);
   // Whether a BIGINT column arrived bound as a double: the column's own flag.
   virtual bool IsMoneyBoundAsDouble(uint16_t keepBigIntAsDouble);
-  // GetHostFieldType and GetHostValueType (each taking the rowset's CColumn) come here, with the
-  // rowset's column description.
+  // The host value type of the column's SQL type (field descriptions, reading) and of its C type
+  // (binding into the host's buffers, parameter conversion).
+  virtual uint32_t GetHostFieldType(const CColumn& column);
+  virtual uint32_t GetHostValueType(const CColumn& column);
 
   // The connection's locale, for the string table's texts.
   std::u16string locale = u"en";

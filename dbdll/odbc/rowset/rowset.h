@@ -1,0 +1,160 @@
+// One ODBC statement and its result set: executing it, describing and binding its columns, fetching
+// its rows one at a time and reading their values, long ones included.
+//
+// A rowset made on a connection borrows the connection's call layer and dialect and must be destroyed
+// before the connection. A rowset made for attaching wraps a statement of the host's, which it never
+// frees, and owns the call layer and dialect it is given. A rowset is used by one thread at a time.
+//
+// Every operation throws a CErrorList when the driver fails: the statement's diagnostics, or the
+// connection's for the allocation of the statement.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbdll/odbc/api/column.h"
+#include "dbdll/odbc/api/odbc_api.h"
+#include "dbdll/odbc/api/odbc_error.h"
+#include "dbdll/odbc/api/odbc_headers.h"
+#include "ovdb/records.h"
+#include "platform/global_memory.h"
+
+namespace ovdb {
+
+class CConnection;
+class CMagicWand;
+
+// Decided by ChooseFieldBinding: whether the driver writes a column straight into the host's buffer,
+// or the value is converted into it at each read.
+struct FieldBindingChoice {
+  bool direct = false;
+  bool converted = false;
+};
+
+class CRowset {
+ public:
+  // Allocates a statement on the connection.
+  explicit CRowset(CConnection& connection);
+  // Wraps the host's statement for attaching.
+  CRowset(SQLHSTMT statement, std::unique_ptr<COdbcapi> api, std::unique_ptr<CMagicWand> dialect);
+  CRowset(const CRowset&) = delete;
+  CRowset& operator=(const CRowset&) = delete;
+  // Closes the rowset; a failure to do so is traced and dropped.
+  virtual ~CRowset();
+
+  // ---- Statements ----
+  void Prepare(const std::u16string& text);
+  // Answer SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, SQL_STILL_EXECUTING or SQL_NO_DATA; anything else
+  // throws.
+  SQLRETURN Execute();
+  SQLRETURN ExecDirect(const std::u16string& text);
+  // The poll of an asynchronous statement: the call that started it (SQLExecute for a prepared one),
+  // made again.
+  SQLRETURN Reexecute();
+  // Whether the last execution, or its last poll, answered SQL_STILL_EXECUTING. Polling a statement
+  // that has finished would run it a second time.
+  bool StillExecuting() const { return stillExecuting_; }
+  // Also marks the connection busy or idle.
+  void SetCursorOpen(bool open);
+  void SetExecuteMode(bool bindBesideLongColumns);
+  // Takes effect only where the driver runs statements asynchronously one by one.
+  void SetAsyncEnable(bool on);
+  // 0 sets no limit; a driver that refuses the limit still executes.
+  void SetMaxRows(uint32_t maxRows);
+  // Binds the host's value as input parameter index + 1. The rowset keeps its own copies of the
+  // description, the value and the indicator until the statement is freed; the host's value is
+  // neither changed nor kept.
+  void BindParameter(uint16_t index, const CColumn& parameter, const TypedValue* value);
+  // Releases the parameter copies, closes the cursor and frees the statement; a rowset for attaching
+  // gives up its call layer and dialect and leaves the statement alone.
+  void Close();
+  // The diagnostics of the handle that the type picks; null handles stand for the rowset's own.
+  CErrorList MakeStatementError(SQLSMALLINT handleType = SQL_HANDLE_STMT, SQLHENV henv = SQL_NULL_HENV,
+                                SQLHDBC hdbc = SQL_NULL_HDBC, SQLHSTMT hstmt = SQL_NULL_HSTMT) const;
+
+  // ---- Columns ----
+  // Describes the result once; later calls answer the kept count. A statement whose results have no
+  // columns throws.
+  int16_t DescribeColumns();
+  void DescribeColumn(int16_t index);
+  bool IsLongColumn(int16_t index) const;
+  // False: the column is read with SQLGetData after each fetch.
+  bool CanBindColumn(int16_t index) const;
+  void BindColumn(int16_t index);
+  void BindAllColumns();
+  // Binds into the host's buffer, or into the column's own with a conversion into the host's at each
+  // read; answers whether the host's buffer receives the value. An index outside the result throws.
+  bool BindColumnToField(int16_t index, const DbFieldBindingRequest& request);
+  FieldBindingChoice ChooseFieldBinding(const CColumn& column, const DbFieldBindingRequest& request) const;
+  // Makes a SQL_C_NUMERIC column readable through the application row descriptor.
+  SQLRETURN BindNumericDescriptor(int16_t index);
+
+  // ---- Fetching ----
+  // Null for an index outside the result.
+  CColumn* GetColumn(int16_t index);
+  const CColumn* GetColumn(int16_t index) const;
+  CData* GetData(int16_t index);
+  // SQLFetch; throws only for SQL_ERROR and SQL_INVALID_HANDLE.
+  SQLRETURN FetchRow();
+  // Answers SQL_ERROR at once, without a call and without diagnostics.
+  SQLRETURN AlternateFetch();
+  // After the catalog's last fetch: throws a failure, closes the cursor at SQL_NO_DATA.
+  void CheckFetchResult(SQLRETURN result);
+  // Reads an unbound column of the current row into its buffer.
+  void GetColumnData(int16_t index);
+  bool NumericsAsDouble() const;
+  void Cancel();
+
+  // ---- Long data ----
+  // Piece sizes from the string table, in the host's language.
+  void LoadChunkSizes(std::u16string_view locale);
+  // The current row's value: a global-memory block of exactly its bytes, or null for NULL and for an
+  // empty value.
+  platform::GlobalHandle ReadLongBinary(int16_t index);
+  // The current row's value as a new text; null for NULL.
+  HostText ReadLongText(int16_t index);
+  // A new text of length characters, at most length - 1 of them converted from the narrow text in
+  // the thread's ANSI code page; empty when that fails.
+  static HostText AnsiToWideString(const char* text, std::size_t length);
+
+  // ---- Data, read by the catalog and the exports ----
+  CConnection* connection = nullptr;
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  std::vector<CColumn> columns;
+  // One per column, sized once by DescribeColumns before anything is bound.
+  std::vector<CData> values;
+  int16_t columnCount = 0;
+  std::u16string statementText;
+  bool hasLongColumn = false;
+  bool described = false;
+  bool statementOpen = false;
+  COdbcapi* api = nullptr;
+  CMagicWand* dialect = nullptr;
+  bool ownsStatement = true;
+  uint32_t binaryChunkSize = 65536;
+  uint32_t textChunkSize = 65536;
+  bool cursorOpen = false;
+  bool executedInMode2 = false;
+  bool keepBigIntAsDouble = false;
+
+ private:
+  // A bound parameter's own description, indicator and value bytes, at addresses that stay put until
+  // the statement is freed.
+  struct BoundParameter;
+
+  void AllocStatement(CConnection& connection);
+  void CloseCursor();
+  void FreeStatement();
+
+  // The call that started the statement, which Reexecute repeats.
+  bool prepared_ = false;
+  bool stillExecuting_ = false;
+  std::vector<std::unique_ptr<BoundParameter>> parameters_;
+  std::unique_ptr<COdbcapi> ownedApi_;
+  std::unique_ptr<CMagicWand> ownedDialect_;
+};
+
+}  // namespace ovdb
