@@ -82,6 +82,8 @@ enum class Text : uint32_t {
   DefaultFamilyTextDrivers = 71,
   DefaultFamilyOtherDrivers = 72,
   DefaultBytesLeftUnavailableForMemo = 73,
+  // Binding a column that the result does not have; answered as DbErr_FieldNotFound.
+  ColumnNotInResult = 74,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

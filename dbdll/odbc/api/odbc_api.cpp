@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dbdll/odbc/api/column.h"
 #include "src/tracing.h"
 
 namespace ovdb {
@@ -222,6 +223,16 @@ SQLRETURN COdbcapi::BindColRaw(SQLHSTMT hstmt, SQLUSMALLINT column, SQLUSMALLINT
                                int32_t bufferLength, SQLLEN* lengthOrIndicator) {
   return SQLBindCol(hstmt, column, static_cast<SQLSMALLINT>(cType), buffer, SQLLEN{bufferLength},
                     lengthOrIndicator);
+}
+
+SQLRETURN COdbcapi::BindCol(SQLHSTMT hstmt, SQLUSMALLINT column, const CColumn& description, CData& data) {
+  return BindColRaw(hstmt, column, static_cast<SQLUSMALLINT>(description.cType), data.Buffer(),
+                    static_cast<int32_t>(description.bindSize), &data.lengthIndicator);
+}
+
+SQLRETURN COdbcapi::GetData(SQLHSTMT hstmt, SQLUSMALLINT column, const CColumn& description, CData& data) {
+  return GetDataRaw(hstmt, column, static_cast<SQLUSMALLINT>(description.cType), data.Buffer(),
+                    SQLLEN{description.bindSize}, &data.lengthIndicator);
 }
 
 SQLRETURN COdbcapi::GetDataRaw(SQLHSTMT hstmt, SQLUSMALLINT column, SQLUSMALLINT cType, SQLPOINTER buffer,

@@ -12,6 +12,9 @@
 
 namespace ovdb {
 
+class CColumn;
+class CData;
+
 // Texts cross this layer as char16_t and reach the driver manager as SQLWCHAR, which is 16 bits
 // on both systems.
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR must be UTF-16");
@@ -96,10 +99,12 @@ class COdbcapi {
   virtual SQLRETURN ColAttribute(SQLHSTMT hstmt, SQLUSMALLINT column, SQLUSMALLINT field,
                                  SQLPOINTER characterAttribute, SQLSMALLINT bufferLength,
                                  SQLSMALLINT* outLength, SQLLEN* numericAttribute);
-  // BindCol (hstmt, column number, CColumn, CData) comes here, with the rowset's column and data.
+  // Binds the data's buffer and length word with the column's C type and bind size.
+  SQLRETURN BindCol(SQLHSTMT hstmt, SQLUSMALLINT column, const CColumn& description, CData& data);
   virtual SQLRETURN BindColRaw(SQLHSTMT hstmt, SQLUSMALLINT column, SQLUSMALLINT cType, SQLPOINTER buffer,
                                int32_t bufferLength, SQLLEN* lengthOrIndicator);
-  // GetData (hstmt, column number, CColumn, CData) comes here, with the rowset's column and data.
+  // Reads the current row's value into the data's buffer and length word, as BindCol binds them.
+  SQLRETURN GetData(SQLHSTMT hstmt, SQLUSMALLINT column, const CColumn& description, CData& data);
   virtual SQLRETURN GetDataRaw(SQLHSTMT hstmt, SQLUSMALLINT column, SQLUSMALLINT cType, SQLPOINTER buffer,
                                SQLLEN bufferLength, SQLLEN* lengthOrIndicator);
   virtual SQLRETURN Prepare(SQLHSTMT hstmt, const std::u16string& statement);

@@ -286,6 +286,8 @@ DbResult OVConvertor::ErrorCodeForMessageId(uint32_t messageId) const {
       return DbErr_InvalidArgument;
     case Text::NotEnoughMemory:
       return DbErr_OutOfMemory;
+    case Text::ColumnNotInResult:
+      return DbErr_FieldNotFound;
     default:
       return DbErr_Unexpected;
   }

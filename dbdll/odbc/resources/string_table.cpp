@@ -89,6 +89,7 @@ constexpr EnglishText kEnglish[] = {
     {Text::DefaultFamilyTextDrivers, u"qztxt"},
     {Text::DefaultFamilyOtherDrivers, u"dummy"},
     {Text::DefaultBytesLeftUnavailableForMemo, u"velqam32.dll"},
+    {Text::ColumnNotInResult, u"The result has no such column."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

@@ -9,8 +9,10 @@
 // connection's for the allocation of the statement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +88,9 @@ class CRowset {
   void BindColumn(int16_t index);
   void BindAllColumns();
   // Binds into the host's buffer, or into the column's own with a conversion into the host's at each
-  // read; answers whether the host's buffer receives the value. An index outside the result throws.
+  // read; answers whether the host's buffer receives the value. An index outside the result throws
+  // a CErrorList of Text::ColumnNotInResult, which an export answers with DbErr_FieldNotFound; so
+  // does BindColumn.
   bool BindColumnToField(int16_t index, const DbFieldBindingRequest& request);
   FieldBindingChoice ChooseFieldBinding(const CColumn& column, const DbFieldBindingRequest& request) const;
   // Makes a SQL_C_NUMERIC column readable through the application row descriptor.
@@ -146,15 +150,32 @@ class CRowset {
   struct BoundParameter;
 
   void AllocStatement(CConnection& connection);
+  SQLRETURN Run(bool prepared, const std::u16string& text);
+  // Throws Text::ColumnNotInResult for an index outside the result.
+  CColumn& ColumnAt(int16_t index);
+  // The column's buffer of its bind size, allocated anew; false for a size of 0. Running out of
+  // memory unbinds the column before the exception leaves.
+  bool AllocateColumnBuffer(int16_t index);
+  // The rest of a long value after a first read that the driver cut. Null for NULL.
+  std::optional<std::vector<std::byte>> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
+                                                      uint32_t pieceBytes, uint32_t unitBytes);
   void CloseCursor();
   void FreeStatement();
 
   // The call that started the statement, which Reexecute repeats.
   bool prepared_ = false;
   bool stillExecuting_ = false;
+  // This rowset marked the connection busy, and Close marks it idle again.
+  bool markedBusy_ = false;
   std::vector<std::unique_ptr<BoundParameter>> parameters_;
   std::unique_ptr<COdbcapi> ownedApi_;
   std::unique_ptr<CMagicWand> ownedDialect_;
+};
+
+struct CRowset::BoundParameter {
+  // The copy's lengthIndicator is the word the driver reads.
+  CColumn description;
+  std::vector<std::byte> value;
 };
 
 }  // namespace ovdb

@@ -1,0 +1,223 @@
+// Describing a result's columns and binding them: into the rowset's own buffers, straight into the
+// host's, or into the rowset's with a conversion into the host's at each read.
+#include <array>
+
+#include "dbdll/odbc/connection/connection.h"
+#include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/rowset/rowset.h"
+#include "dbdll/odbc/rowset/still_executing.h"
+
+namespace ovdb {
+namespace {
+
+// The data source's type name, in characters with the terminator.
+constexpr std::size_t kTypeNameChars = 128;
+
+bool IsIntegerType(SQLSMALLINT sqlType) {
+  return sqlType == SQL_INTEGER || sqlType == SQL_BIGINT || sqlType == SQL_SMALLINT || sqlType == SQL_TINYINT;
+}
+
+// Host types that the driver writes in the host's own form.
+bool IsDirectHostType(uint32_t type) {
+  switch (type) {
+    case DbValueType_Int8:
+    case DbValueType_UInt8:
+    case DbValueType_Int16:
+    case DbValueType_UInt16:
+    case DbValueType_Int32:
+    case DbValueType_UInt32:
+    case DbValueType_String:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr uint32_t kEightBytes = 8;
+
+}  // namespace
+
+int16_t CRowset::DescribeColumns() {
+  if (described && columnCount > 0) return columnCount;
+  SQLSMALLINT count = 0;
+  if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
+    throw MakeStatementError();
+  // A statement may start with results that have no columns, such as row counts.
+  while (count <= 0) {
+    const SQLRETURN more = WhenFinished([&] { return api->MoreResults(statement); });
+    if (!Succeeded(more)) throw MakeStatementError();
+    if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
+      throw MakeStatementError();
+  }
+  std::vector<CColumn> described_columns(static_cast<std::size_t>(count));
+  std::vector<CData> buffers(static_cast<std::size_t>(count));
+  columns = std::move(described_columns);
+  values = std::move(buffers);
+  columnCount = count;
+  hasLongColumn = false;
+  for (int16_t index = 0; index < count; ++index) {
+    DescribeColumn(index);
+    if (IsLongColumn(index)) hasLongColumn = true;
+  }
+  described = true;
+  return columnCount;
+}
+
+void CRowset::DescribeColumn(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  column.ordinal = static_cast<SQLSMALLINT>(index + 1);
+  const auto ordinal = static_cast<SQLUSMALLINT>(column.ordinal);
+  SQLULEN columnSize = 0;
+  if (!Succeeded(WhenFinished([&] {
+        return api->DescribeCol(statement, ordinal, column.name, &column.nameLength, &column.sqlType,
+                                &columnSize, &column.decimalDigits, &column.nullable);
+      })))
+    throw MakeStatementError();
+  column.columnSize = columnSize;
+
+  const auto numericAttribute = [&](SQLUSMALLINT field) {
+    SQLLEN number = 0;
+    if (!Succeeded(WhenFinished(
+            [&] { return api->ColAttribute(statement, ordinal, field, nullptr, 0, nullptr, &number); })))
+      throw MakeStatementError();
+    return number;
+  };
+  if (dialect->WantsColumnPrecision())
+    column.precision = static_cast<uint32_t>(numericAttribute(SQL_DESC_PRECISION));
+
+  std::array<char16_t, kTypeNameChars> typeName{};
+  SQLSMALLINT typeNameBytes = 0;
+  if (!Succeeded(WhenFinished([&] {
+        return api->ColAttribute(statement, ordinal, SQL_DESC_TYPE_NAME, typeName.data(),
+                                 static_cast<SQLSMALLINT>(sizeof typeName), &typeNameBytes, nullptr);
+      })))
+    throw MakeStatementError();
+  typeName.back() = u'\0';
+  column.typeName = typeName.data();
+
+  if (IsIntegerType(column.sqlType)) column.isUnsigned = numericAttribute(SQL_DESC_UNSIGNED) == SQL_TRUE;
+  column.keepBigIntAsDouble = keepBigIntAsDouble;
+  if (connection) column.driverOdbcMajor = connection->driverOdbcMajor;
+  dialect->FixResultColumn(column);
+}
+
+bool CRowset::IsLongColumn(int16_t index) const {
+  const CColumn* column = GetColumn(index);
+  if (!column) return false;
+  return column->sqlType == SQL_LONGVARBINARY || column->sqlType == SQL_LONGVARCHAR ||
+         column->sqlType == SQL_WLONGVARCHAR;
+}
+
+bool CRowset::CanBindColumn(int16_t index) const {
+  if (!hasLongColumn) return true;
+  if (!dialect->CanBindWithLongColumns() || !executedInMode2) return false;
+  return !IsLongColumn(index);
+}
+
+void CRowset::BindColumn(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  CData& data = values[static_cast<std::size_t>(index)];
+  dialect->ChooseBinding(column);
+  if (!AllocateColumnBuffer(index)) return;
+  if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
+    throw MakeStatementError();
+  if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
+    throw MakeStatementError();
+}
+
+void CRowset::BindAllColumns() {
+  for (int16_t index = 0; index < columnCount; ++index) BindColumn(index);
+}
+
+FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
+                                               const DbFieldBindingRequest& request) const {
+  FieldBindingChoice choice;
+  if (!request.hostBuffer || request.hostValueType == DbValueType_Unset) return choice;
+  const uint32_t type = dialect->GetHostValueType(column);
+  const uint32_t size = request.hostBufferSize;
+  const uint32_t wanted = request.hostValueType;
+  if (size == column.bindSize && wanted == type && IsDirectHostType(type)) {
+    choice.direct = true;
+  } else if (size >= column.bindSize && wanted == type &&
+             (type == DbValueType_Double || type == DbValueType_Currency) && size >= kEightBytes) {
+    choice.converted = true;
+  } else if (wanted == DbValueType_Double && type == DbValueType_Int64 && size >= kEightBytes) {
+    choice.converted = true;
+  } else if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && size >= kEightBytes) {
+    choice.converted = true;
+  }
+  return choice;
+}
+
+bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& request) {
+  CColumn& column = ColumnAt(index);
+  CData& data = values[static_cast<std::size_t>(index)];
+  dialect->ChooseBinding(column);
+  const FieldBindingChoice choice = ChooseFieldBinding(column, request);
+  if (choice.direct) {
+    const SQLRETURN direct = api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column.ordinal),
+                                             static_cast<SQLUSMALLINT>(column.cType), request.hostBuffer,
+                                             static_cast<int32_t>(column.bindSize), &data.lengthIndicator);
+    if (Succeeded(direct)) {
+      column.boundToHost = true;
+      column.boundDirectly = true;
+      column.hostBuffer = request.hostBuffer;
+      column.hostBufferSize = request.hostBufferSize;
+      return true;
+    }
+    // A driver that refuses the host's buffer fills the column's own; the value is then read
+    // through the record reader.
+  }
+  if (!AllocateColumnBuffer(index)) {
+    if (choice.direct) throw MakeStatementError();
+    return false;
+  }
+  if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
+    throw MakeStatementError();
+  bool bound = false;
+  if (choice.converted) {
+    column.boundToHost = true;
+    column.hostBuffer = request.hostBuffer;
+    column.hostBufferSize = request.hostBufferSize;
+    bound = true;
+  }
+  if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
+    throw MakeStatementError();
+  return bound;
+}
+
+bool CRowset::AllocateColumnBuffer(int16_t index) {
+  const CColumn& column = columns[static_cast<std::size_t>(index)];
+  CData& data = values[static_cast<std::size_t>(index)];
+  try {
+    return data.Allocate(column.bindSize);
+  } catch (...) {
+    // The former buffer is gone; a column bound to it must not be written at the next fetch.
+    api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column.ordinal),
+                    static_cast<SQLUSMALLINT>(column.cType), nullptr, 0, nullptr);
+    throw;
+  }
+}
+
+SQLRETURN CRowset::BindNumericDescriptor(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  CData& data = values[static_cast<std::size_t>(index)];
+  SQLHDESC descriptor = SQL_NULL_HDESC;
+  SQLRETURN result = api->GetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, &descriptor, SQL_IS_POINTER, nullptr);
+  if (!Succeeded(result)) return result;
+  const SQLSMALLINT record = column.ordinal;
+  const std::array<std::pair<SQLSMALLINT, SQLPOINTER>, 5> fields = {{
+      {SQL_DESC_TYPE, IntegerAttribute(SQL_NUMERIC)},
+      {SQL_DESC_PRECISION, IntegerAttribute(column.precision)},
+      {SQL_DESC_SCALE, IntegerAttribute(column.decimalDigits)},
+      {SQL_DESC_DATA_PTR, data.Buffer()},
+      {SQL_DESC_INDICATOR_PTR, &data.lengthIndicator},
+  }};
+  for (const auto& [field, value] : fields) {
+    result = api->SetDescField(descriptor, record, field, value, 0);
+    if (!Succeeded(result)) return result;
+  }
+  return SQL_SUCCESS;
+}
+
+}  // namespace ovdb

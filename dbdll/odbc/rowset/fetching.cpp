@@ -1,0 +1,83 @@
+// Fetching rows one at a time and reading the values of unbound columns.
+#include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/rowset/rowset.h"
+#include "dbdll/odbc/rowset/still_executing.h"
+
+namespace ovdb {
+namespace {
+
+bool Failed(SQLRETURN result) {
+  return result == SQL_ERROR || result == SQL_INVALID_HANDLE;
+}
+
+}  // namespace
+
+CColumn& CRowset::ColumnAt(int16_t index) {
+  CColumn* column = GetColumn(index);
+  if (!column) throw MakeInternalError(Text::ColumnNotInResult);
+  return *column;
+}
+
+CColumn* CRowset::GetColumn(int16_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= columns.size()) return nullptr;
+  return &columns[static_cast<std::size_t>(index)];
+}
+
+const CColumn* CRowset::GetColumn(int16_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= columns.size()) return nullptr;
+  return &columns[static_cast<std::size_t>(index)];
+}
+
+CData* CRowset::GetData(int16_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return nullptr;
+  return &values[static_cast<std::size_t>(index)];
+}
+
+SQLRETURN CRowset::FetchRow() {
+  const SQLRETURN result = api->Fetch(statement);
+  if (Failed(result)) throw MakeStatementError();
+  return result;
+}
+
+SQLRETURN CRowset::AlternateFetch() {
+  return SQL_ERROR;
+}
+
+void CRowset::CheckFetchResult(SQLRETURN result) {
+  if (Failed(result)) throw MakeStatementError();
+  if (result != SQL_NO_DATA) return;
+  // The last row has been read; a failed close leaves nothing that freeing the statement would not end.
+  api->CloseCursor(statement);
+  cursorOpen = false;
+}
+
+void CRowset::GetColumnData(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  CData& data = values[static_cast<std::size_t>(index)];
+  dialect->ChooseBindingEx(column, hasLongColumn);
+  // The buffer of the previous row is zero-filled and used again.
+  if (!data.Reuse(column.bindSize)) return;
+  const auto ordinal = static_cast<SQLUSMALLINT>(column.ordinal);
+  SQLRETURN result = SQL_SUCCESS;
+  if (column.cType != SQL_C_NUMERIC || NumericsAsDouble()) {
+    result = WhenFinished([&] { return api->GetData(statement, ordinal, column, data); });
+  } else {
+    if (!Succeeded(BindNumericDescriptor(index))) throw MakeStatementError();
+    result = WhenFinished([&] {
+      return api->GetDataRaw(statement, ordinal, static_cast<SQLUSMALLINT>(SQL_ARD_TYPE), data.Buffer(),
+                             SQLLEN{sizeof(SQL_NUMERIC_STRUCT)}, &data.lengthIndicator);
+    });
+  }
+  // SQL_NO_DATA: the value was read already in this row.
+  if (!Succeeded(result) && result != SQL_NO_DATA) throw MakeStatementError();
+}
+
+bool CRowset::NumericsAsDouble() const {
+  return dialect->numericsAsDouble;
+}
+
+void CRowset::Cancel() {
+  if (!Succeeded(api->Cancel(statement))) throw MakeStatementError();
+}
+
+}  // namespace ovdb
