@@ -52,6 +52,7 @@ class OdbcSession {
 
   const std::string& Completed() const { return completed_; }
   SQLHENV Environment() const { return env_; }
+  SQLHDBC Connection() const { return dbc_; }
 
  private:
   SQLHENV env_ = SQL_NULL_HENV;

@@ -33,6 +33,8 @@ HandleBase* AsAnyHandle(SQLSMALLINT handleType, SQLHANDLE handle) {
       return AsConnection(handle);
     case SQL_HANDLE_STMT:
       return AsStatement(handle);
+    case SQL_HANDLE_DESC:
+      return AsDescriptor(handle);
     default:
       return nullptr;
   }
@@ -72,8 +74,14 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT handleType, SQLHANDLE input, SQLHAN
       if (!dbc) return SQL_INVALID_HANDLE;
       dbc->diagnostics.Clear();
       if (!dbc->connected) return dbc->diagnostics.Error("08003", "Connection not open");
-      *output = new Statement(*dbc);
-      dbc->log.Write("SQLAllocHandle", {{"HandleType", "SQL_HANDLE_STMT"}}, SQL_SUCCESS);
+      auto* stmt = new Statement(*dbc, ++dbc->statementsMade);
+      // A statement starts with its connection's asynchronous mode.
+      if (const auto async = dbc->attributes.find(SQL_ATTR_ASYNC_ENABLE); async != dbc->attributes.end())
+        stmt->attributes[SQL_ATTR_ASYNC_ENABLE] = async->second.number;
+      *output = stmt;
+      dbc->log.Write("SQLAllocHandle",
+                     {{"HandleType", "SQL_HANDLE_STMT"}, {"Statement", std::to_string(stmt->number)}},
+                     SQL_SUCCESS);
       return SQL_SUCCESS;
     }
     return SQL_ERROR;
@@ -98,7 +106,9 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT handleType, SQLHANDLE handle) {
       return result;
     }
     if (auto* stmt = handleType == SQL_HANDLE_STMT ? AsStatement(handle) : nullptr) {
-      stmt->connection.log.Write("SQLFreeHandle", {{"HandleType", "SQL_HANDLE_STMT"}}, SQL_SUCCESS);
+      stmt->connection.log.Write(
+          "SQLFreeHandle", {{"Statement", std::to_string(stmt->number)}, {"HandleType", "SQL_HANDLE_STMT"}},
+          SQL_SUCCESS);
       delete stmt;
       return SQL_SUCCESS;
     }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/scripted_driver/call_log.h"
+#include "tests/scripted_driver/results.h"
 #include "tests/scripted_driver/script.h"
 
 namespace ovdb::scripted {
@@ -17,7 +19,8 @@ namespace ovdb::scripted {
 enum class HandleKind : uint32_t {
   Environment = 0x53454E56,
   Connection = 0x5344424B,
-  Statement = 0x53535430
+  Statement = 0x53535430,
+  Descriptor = 0x53444553
 };
 
 struct Diagnostics {
@@ -61,11 +64,80 @@ struct Connection : HandleBase {
   std::string dataSource;
   std::string user;
   std::map<SQLINTEGER, AttributeValue> attributes;
+  int statementsMade = 0;
+};
+
+// A record of the application row descriptor: where a column's value goes at each fetch, and the
+// type that SQL_ARD_TYPE reads it with.
+struct RowRecord {
+  SQLSMALLINT cType = SQL_C_DEFAULT;
+  SQLSMALLINT precision = 0;
+  SQLSMALLINT scale = 0;
+  SQLPOINTER data = nullptr;
+  SQLLEN capacity = 0;
+  SQLLEN* indicator = nullptr;
+  SQLLEN* octetLength = nullptr;
+};
+
+// The statement's implicit descriptors. Only the application row descriptor holds anything; the
+// others take their fields and forget them.
+struct Statement;
+struct Descriptor : HandleBase {
+  Descriptor(Statement& owner, std::string_view n)
+      : HandleBase(HandleKind::Descriptor), statement(owner), name(n) {}
+  Statement& statement;
+  std::string_view name;
+  std::map<SQLUSMALLINT, RowRecord> records;
+};
+
+struct BoundParameter {
+  SQLSMALLINT inputOutputType = SQL_PARAM_INPUT;
+  SQLSMALLINT cType = SQL_C_DEFAULT;
+  SQLSMALLINT sqlType = SQL_VARCHAR;
+  SQLULEN columnSize = 0;
+  SQLSMALLINT decimalDigits = 0;
+  SQLPOINTER value = nullptr;
+  SQLLEN bufferLength = 0;
+  SQLLEN* indicator = nullptr;
+};
+
+// A call that answered SQL_STILL_EXECUTING and is polled by calling it again.
+struct PendingCall {
+  std::string function;
+  int remaining = 0;
+  bool canceled = false;
+  std::optional<ScriptedOutcome> outcome;
+};
+
+// The value SQLGetData is handing out in pieces.
+struct PieceRead {
+  SQLUSMALLINT column = 0;
+  SQLSMALLINT cType = SQL_C_DEFAULT;
+  std::string bytes;
+  std::size_t offset = 0;
+  bool started = false;
+  bool finished = false;
 };
 
 struct Statement : HandleBase {
-  explicit Statement(Connection& dbc) : HandleBase(HandleKind::Statement), connection(dbc) {}
+  Statement(Connection& dbc, int n) : HandleBase(HandleKind::Statement), connection(dbc), number(n) {}
   Connection& connection;
+  int number;
+  std::string text;
+  std::shared_ptr<const ResultScript> result;  // of the prepared or executed text
+  bool prepared = false;
+  bool cursorOpen = false;
+  std::size_t rowsFetched = 0;  // the current row, counting from 1
+  bool onRow = false;
+  PieceRead piece;
+  std::map<SQLUSMALLINT, BoundParameter> parameters;
+  std::map<SQLINTEGER, SQLULEN> attributes;
+  Descriptor rowDescriptor{*this, "ARD"};
+  Descriptor parameterDescriptor{*this, "APD"};
+  Descriptor implementationRowDescriptor{*this, "IRD"};
+  Descriptor implementationParameterDescriptor{*this, "IPD"};
+  std::optional<PendingCall> pending;
+  std::map<std::string, int> callCounts;  // by upper-cased call target
 };
 
 // The handle as the kind asked for, or null.
@@ -84,6 +156,9 @@ inline Connection* AsConnection(SQLHANDLE handle) {
 }
 inline Statement* AsStatement(SQLHANDLE handle) {
   return HandleAs<Statement>(handle, HandleKind::Statement);
+}
+inline Descriptor* AsDescriptor(SQLHANDLE handle) {
+  return HandleAs<Descriptor>(handle, HandleKind::Descriptor);
 }
 HandleBase* AsAnyHandle(SQLSMALLINT handleType, SQLHANDLE handle);
 

@@ -34,4 +34,13 @@ std::string CompletionName(SQLUSMALLINT completion);
 std::string HandleTypeName(SQLSMALLINT handleType);
 std::string CompletionTypeName(SQLSMALLINT completionType);
 
+// Statement calls: SQL and C data types, statement attributes, descriptor and column fields.
+std::string SqlTypeName(SQLSMALLINT sqlType);
+// A SQL type by name, with or without its "SQL_", or by number.
+std::optional<SQLSMALLINT> ParseSqlType(std::string_view text);
+std::string CTypeName(SQLSMALLINT cType);
+std::string StatementAttributeName(SQLINTEGER attribute);
+std::string DescriptorFieldName(SQLSMALLINT field);
+std::string FreeStmtOptionName(SQLUSMALLINT option);
+
 }  // namespace ovdb::scripted

@@ -6,13 +6,6 @@
 namespace ovdb::scripted {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 // "SQLSTATE:NATIVE:MESSAGE"; a record without a native code or message gets 0 and an empty text.
 DiagnosticRecord ParseRecord(std::string_view text) {
   DiagnosticRecord record;
@@ -24,6 +17,15 @@ DiagnosticRecord ParseRecord(std::string_view text) {
   record.nativeError = static_cast<int32_t>(ParseNumber(Trim(rest.substr(0, second))).value_or(0));
   if (second != std::string_view::npos) record.message = std::string(rest.substr(second + 1));
   return record;
+}
+
+}  // namespace
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
 }
 
 ScriptedOutcome ParseOutcome(std::string_view value, SQLRETURN failure) {
@@ -42,8 +44,6 @@ ScriptedOutcome ParseOutcome(std::string_view value, SQLRETURN failure) {
   }
   return outcome;
 }
-
-}  // namespace
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -194,6 +194,15 @@ std::optional<std::string> Script::Value(std::string_view name) const {
   const auto* value = Find(UpperCase(name));
   if (!value) return std::nullopt;
   return *value;
+}
+
+std::vector<std::pair<std::string, std::string>> Script::WithPrefix(std::string_view prefix) const {
+  const auto upper = UpperCase(prefix);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (auto it = settings_.lower_bound(upper); it != settings_.end() && it->first.starts_with(upper); ++it) {
+    found.emplace_back(it->first.substr(upper.size()), it->second);
+  }
+  return found;
 }
 
 std::optional<ScriptedOutcome> Script::OutcomeFor(std::string_view call,
