@@ -5,6 +5,7 @@
 #include "ovdb/base.h"
 #include "ovdb/codes.h"
 #include "ovdb/exports.h"
+#include "ovdb/query_codes.h"
 #include "ovdb/records.h"
 #include "ovdb/values.h"
 

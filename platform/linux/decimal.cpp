@@ -95,8 +95,13 @@ std::optional<DbDecimal> DecimalFromDouble(double value) {
   const size_t point = expansion.find('.');
   std::string_view fraction = expansion.substr(point + 1);
   fraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);
-  std::string digits = std::string(expansion.substr(0, point)) + std::string(fraction);
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  // The digits are gathered on the stack: a report reads this for every row of a numeric column.
+  char digitBuffer[kDoubleExpansionSize];
+  char* digitsEnd =
+      std::copy(expansion.begin(), expansion.begin() + static_cast<std::ptrdiff_t>(point), digitBuffer);
+  digitsEnd = std::copy(fraction.begin(), fraction.end(), digitsEnd);
+  std::string_view digits(digitBuffer, static_cast<size_t>(digitsEnd - digitBuffer));
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
 
   // OLE drops the surplus places one at a time, each step rounding half up what the step before
   // left, until the magnitude fits a double's mantissa.
@@ -105,7 +110,7 @@ std::optional<DbDecimal> DecimalFromDouble(double value) {
   unsigned carry = 0;
   while (digits.size() > kMostDigitsHeld && scale > 0) {
     carry = static_cast<unsigned>(digits.back() - '0') + carry >= 5 ? 1 : 0;
-    digits.pop_back();
+    digits.remove_suffix(1);
     --scale;
   }
   std::optional<Magnitude> magnitude = MagnitudeFromDigits(digits);

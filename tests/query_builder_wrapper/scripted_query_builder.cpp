@@ -2,6 +2,8 @@
 // without QbInitialize and QbGenerateQuery.
 #include "tests/query_builder_wrapper/scripted_query_builder.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -57,14 +59,27 @@ uint32_t QbInitialize(const DbInitInfo* info, const DbChar* locale) {
   return script.initializeResult;
 }
 
-uint32_t QbGenerateQuery(const DbChar*, const DbChar*, const DbQueryDefinition*, const DbQueryOptions*,
-                         const QueryBuilderOptions*, ClauseRecord** clauses, DbErrorInfo** errors) {
+uint32_t QbGenerateQuery(const DbChar* driver, const DbChar* profile, const DbQueryDefinition*,
+                         const DbQueryOptions*, const QueryBuilderOptions* options, ClauseRecord** clauses,
+                         DbErrorInfo** errors) {
+  ++script.generateCalls;
+  if (options) script.optionsSeen = *options;
+  Keep(script.driverSeen, driver);
+  Keep(script.profileSeen, profile);
   if (script.answer != 0) return Fail(errors);
   ++script.outstanding;
   *clauses = new ClauseRecord{};
-  (*clauses)->size = sizeof(ClauseRecord);
-  (*clauses)->selectList = NewText(u"a");
-  (*clauses)->fromClause = NewText(u"t");
+  ClauseRecord& record = **clauses;
+  record.size = sizeof(ClauseRecord);
+  if (!script.scriptClauses) {
+    record.selectList = NewText(u"a");
+    record.fromClause = NewText(u"t");
+    return 0;
+  }
+  DbChar** const texts[] = {&record.selectList,     &record.fromClause,       &record.whereClause,
+                            &record.groupByClause,  &record.havingClause,     &record.orderByClause,
+                            &record.trailingClause, &record.completeStatement};
+  for (std::size_t i = 0; i < std::size(texts); ++i) *texts[i] = NewText(script.clauses[i]);
   return 0;
 }
 #endif
@@ -75,8 +90,11 @@ uint32_t QbTerminate() {
 }
 
 uint32_t QbFreeQuery(ClauseRecord** clauses) {
-  DeleteText((*clauses)->selectList);
-  DeleteText((*clauses)->fromClause);
+  ClauseRecord& record = **clauses;
+  for (DbChar* text :
+       {record.selectList, record.fromClause, record.whereClause, record.groupByClause, record.havingClause,
+        record.orderByClause, record.trailingClause, record.completeStatement})
+    DeleteText(text);
   delete *clauses;
   --script.outstanding;
   return 0;

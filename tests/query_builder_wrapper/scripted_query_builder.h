@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "companions/querybuilder/query_builder_interface.h"
+
 namespace ovdb::testing {
 
 struct QueryBuilderScript {
@@ -19,6 +21,16 @@ struct QueryBuilderScript {
   uint16_t lastFlag = 0;
   char16_t locale[32] = {};
   char16_t tableNameSeen[32] = {};
+  // With scriptClauses QbGenerateQuery answers these texts, in the order of ClauseRecord from the
+  // select list to the complete statement, every one of them non-null; else a select list "a" and a
+  // from clause "t" with the other clauses null.
+  bool scriptClauses = false;
+  char16_t clauses[8][64] = {};
+  // What QbGenerateQuery was last given.
+  uint32_t generateCalls = 0;
+  QueryBuilderOptions optionsSeen{};
+  char16_t driverSeen[32] = {};
+  char16_t profileSeen[32] = {};
 };
 
 }  // namespace ovdb::testing

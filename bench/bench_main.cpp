@@ -1,0 +1,199 @@
+// How fast the driver reads a report's rows, against plain ODBC calls in the same run, on each test
+// database: the client's CPU time (this process's), the ratio to the bare loop, what reading a row
+// allocates once the first rows are read, and the process's memory before and after.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bare_reading.h"
+#include "bench/bench_databases.h"
+#include "bench/driver_reading.h"
+#include "bench/odbc_connection.h"
+#include "bench/process_memory.h"
+#include "bench/ratio_report.h"
+
+namespace ovdb::bench {
+namespace {
+
+// The most that each way of reading may cost, relative to its bare loop.
+constexpr double kBoundLimit = 1.05;
+constexpr double kFieldLimit = 1.10;
+constexpr double kLongLimit = 1.15;
+
+constexpr const char* kBareFetch = "bare_fetch";
+constexpr const char* kBoundRecords = "bound_records";
+constexpr const char* kEveryField = "every_field";
+constexpr const char* kBareLongText = "bare_long_text";
+constexpr const char* kLongText = "long_text";
+constexpr const char* kBareLongBinary = "bare_long_binary";
+constexpr const char* kLongBinary = "long_binary";
+
+// One database with both ways in, and what the driver's reads last cost in memory.
+struct DatabaseRun {
+  explicit DatabaseRun(const BenchDatabase& of) : database(of), bare(of.ConnectionString()), driver(of) {}
+
+  std::string Name(const char* variant) const { return database.name + "/" + variant; }
+
+  BenchDatabase database;
+  OdbcConnection bare;
+  DriverLogon driver;
+  ReadMemory bound;
+  ReadMemory fields;
+};
+
+// Runs body once per iteration; body answers what it read: rows, or bytes of long values.
+void Register(const std::string& name, std::function<uint64_t()> body) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [body](benchmark::State& state) {
+                                 uint64_t items = 0;
+                                 for (auto _ : state) {
+                                   try {
+                                     items = body();
+                                   } catch (const std::exception& failure) {
+                                     state.SkipWithError(failure.what());
+                                     break;
+                                   }
+                                 }
+                                 state.counters["items"] = static_cast<double>(items);
+                               })
+      ->MeasureProcessCPUTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(2)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+void RegisterReads(DatabaseRun& run) {
+  Register(run.Name(kBareFetch), [&run] { return BareFetchAll(run.bare.get(), kShortQuery); });
+  Register(run.Name(kBoundRecords), [&run] {
+    run.bound = ReadBoundRecords(run.driver.get(), kShortQuery);
+    return run.bound.rows;
+  });
+  Register(run.Name(kEveryField), [&run] {
+    run.fields = ReadEveryField(run.driver.get(), kShortQuery);
+    return run.fields.rows;
+  });
+  Register(run.Name(kBareLongText),
+           [&run] { return BareReadLongValues(run.bare.get(), kLongTextQuery, SQL_C_WCHAR); });
+  Register(run.Name(kLongText), [&run] { return ReadLongValues(run.driver.get(), kLongTextQuery); });
+  Register(run.Name(kBareLongBinary),
+           [&run] { return BareReadLongValues(run.bare.get(), kLongBinaryQuery, SQL_C_BINARY); });
+  Register(run.Name(kLongBinary), [&run] { return ReadLongValues(run.driver.get(), kLongBinaryQuery); });
+}
+
+// A benchmark that the filter left out shows a dash.
+std::string NotMeasured(const RatioReporter& report, const DatabaseRun& run, const char* variant,
+                        const char* bare) {
+  return report.Failed(run.Name(variant)) || report.Failed(run.Name(bare)) ? "failed" : "-";
+}
+
+std::string Ratio(const RatioReporter& report, const DatabaseRun& run, const char* variant, const char* bare,
+                  double limit) {
+  const auto time = report.CpuMilliseconds(run.Name(variant));
+  const auto base = report.CpuMilliseconds(run.Name(bare));
+  if (!time || !base || *base <= 0) return NotMeasured(report, run, variant, bare);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f%s", *time / *base, *time / *base > limit ? " (over)" : "");
+  return text;
+}
+
+std::string Milliseconds(const RatioReporter& report, const DatabaseRun& run, const char* variant) {
+  const auto time = report.CpuMilliseconds(run.Name(variant));
+  if (!time) return NotMeasured(report, run, variant, variant);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", *time);
+  return text;
+}
+
+void PrintRatios(const RatioReporter& report, const std::deque<DatabaseRun>& runs) {
+  std::printf("\nClient CPU time in ms (median), and its ratio to the bare loop of the same run\n");
+  std::printf("%-11s %9s %9s %14s %9s %14s | %9s %9s %14s | %9s %9s %14s\n", "database", "bare", "bound",
+              "bound/bare", "fields", "fields/bare", "text bare", "text", "text/bare", "bin bare", "binary",
+              "binary/bare");
+  for (const DatabaseRun& run : runs) {
+    std::printf(
+        "%-11s %9s %9s %14s %9s %14s | %9s %9s %14s | %9s %9s %14s\n", run.database.name.c_str(),
+        Milliseconds(report, run, kBareFetch).c_str(), Milliseconds(report, run, kBoundRecords).c_str(),
+        Ratio(report, run, kBoundRecords, kBareFetch, kBoundLimit).c_str(),
+        Milliseconds(report, run, kEveryField).c_str(),
+        Ratio(report, run, kEveryField, kBareFetch, kFieldLimit).c_str(),
+        Milliseconds(report, run, kBareLongText).c_str(), Milliseconds(report, run, kLongText).c_str(),
+        Ratio(report, run, kLongText, kBareLongText, kLongLimit).c_str(),
+        Milliseconds(report, run, kBareLongBinary).c_str(), Milliseconds(report, run, kLongBinary).c_str(),
+        Ratio(report, run, kLongBinary, kBareLongBinary, kLongLimit).c_str());
+  }
+  std::printf("limits: bound %.2f, fields %.2f, long values %.2f\n", kBoundLimit, kFieldLimit, kLongLimit);
+}
+
+void PrintMemoryLine(const char* database, const char* reading, const ReadMemory& memory) {
+  if (memory.rows == 0) return;
+  const double perRow = memory.settledRows ? static_cast<double>(memory.settledAllocations) /
+                                                 static_cast<double>(memory.settledRows)
+                                           : 0.0;
+  std::printf("%-11s %-8s %10llu %10llu %14.4f %16lld %14llu\n", database, reading,
+              static_cast<unsigned long long>(memory.rows),
+              static_cast<unsigned long long>(memory.settledRows), perRow,
+              static_cast<long long>(memory.liveByteGrowth),
+              static_cast<unsigned long long>(memory.driverBuffers));
+}
+
+void PrintMemory(const std::deque<DatabaseRun>& runs, uint64_t residentBefore, uint64_t residentAfter) {
+  std::printf(
+      "\nAllocations after the first 100 rows of the last read, and the growth of the bytes in use\n");
+  std::printf("%-11s %-8s %10s %10s %14s %16s %14s\n", "database", "reading", "rows", "settled", "allocs/row",
+              "live byte growth", "driver buffers");
+  for (const DatabaseRun& run : runs) {
+    PrintMemoryLine(run.database.name.c_str(), "bound", run.bound);
+    PrintMemoryLine(run.database.name.c_str(), "fields", run.fields);
+  }
+  std::printf("process resident memory: %.1f MiB before the benchmarks, %.1f MiB after\n",
+              static_cast<double>(residentBefore) / 1048576.0,
+              static_cast<double>(residentAfter) / 1048576.0);
+}
+
+int Run(int argc, char** argv) {
+  // Repetitions run in random order, so that a drift of the machine spreads over every benchmark.
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> arguments{argv[0], interleave.data()};
+  for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+
+  const StartedDriver driver;
+  std::deque<DatabaseRun> runs;
+  for (const BenchDatabase& database : RunDatabases()) {
+    std::printf("bench: filling the tables of %s\n", database.name.c_str());
+    std::fflush(stdout);
+    FillTables(database);
+    RegisterReads(runs.emplace_back(database));
+  }
+  const uint64_t residentBefore = ResidentBytes();
+  RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  const uint64_t residentAfter = ResidentBytes();
+  benchmark::Shutdown();
+
+  PrintRatios(report, runs);
+  PrintMemory(runs, residentBefore, residentAfter);
+  for (const auto& [name, why] : report.Failures())
+    std::printf("failed: %s: %s\n", name.c_str(), why.c_str());
+  return report.Failures().empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace ovdb::bench
+
+int main(int argc, char** argv) {
+  try {
+    return ovdb::bench::Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "bench: %s\n", failure.what());
+    return 1;
+  }
+}

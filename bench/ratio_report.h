@@ -1,0 +1,30 @@
+// The benchmark library's console output, and the median CPU time of every benchmark kept for the
+// table of ratios printed after it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovdb::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+
+  // The median CPU time of the named benchmark in milliseconds, or the time of its only run.
+  std::optional<double> CpuMilliseconds(const std::string& name) const;
+  bool Failed(const std::string& name) const { return failures_.count(name) != 0; }
+  // The benchmarks that failed, with why.
+  const std::map<std::string, std::string>& Failures() const { return failures_; }
+
+ private:
+  std::map<std::string, double> medians_;
+  std::map<std::string, double> singles_;
+  std::map<std::string, std::string> failures_;
+};
+
+}  // namespace ovdb::bench

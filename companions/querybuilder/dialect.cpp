@@ -1,0 +1,53 @@
+#include "companions/querybuilder/dialect.h"
+
+#include <array>
+
+#include "tqlib/tqlib.h"
+
+namespace ovdb::qb {
+namespace {
+
+constexpr Dialect kOdbc{
+    u"ODBC", u'"', u'"', false, false, false, true, true, DateStyle::EscapeClause, BinaryStyle::None};
+constexpr Dialect kSqlite{
+    u"SQLite", u'"', u'"', false, false, false, true, true, DateStyle::PlainText, BinaryStyle::HexLiteral};
+constexpr Dialect kPostgreSql{
+    u"PostgreSQL", u'"', u'"', false, true, true, true, true, DateStyle::Keyword, BinaryStyle::DecodeHex};
+// MariaDB has no FULL OUTER JOIN, and reads a backslash in a string literal as an escape.
+constexpr Dialect kMariaDb{
+    u"MariaDB", u'`', u'`', true, false, true, false, true, DateStyle::Keyword, BinaryStyle::HexLiteral};
+
+struct DriverPattern {
+  std::u16string_view part;  // upper case
+  const Dialect* dialect;
+};
+
+constexpr std::array kDriverPatterns{
+    DriverPattern{u"SQLITE", &kSqlite},       DriverPattern{u"PSQLODBC", &kPostgreSql},
+    DriverPattern{u"POSTGRES", &kPostgreSql}, DriverPattern{u"MAODBC", &kMariaDb},
+    DriverPattern{u"MARIADB", &kMariaDb},     DriverPattern{u"MYODBC", &kMariaDb},
+    DriverPattern{u"MYSQL", &kMariaDb},
+};
+
+std::u16string_view FileNameOf(std::u16string_view path) {
+  const auto slash = path.find_last_of(u"/\\");
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+const Dialect* Match(std::u16string_view text) {
+  const auto upper = TQLib201::ToUpper(text);
+  for (const auto& pattern : kDriverPatterns) {
+    if (upper.find(pattern.part) != std::u16string::npos) return pattern.dialect;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const Dialect& DialectFor(std::u16string_view driverFileName, std::u16string_view typeProfileName) {
+  if (const auto* dialect = Match(FileNameOf(driverFileName))) return *dialect;
+  if (const auto* dialect = Match(typeProfileName)) return *dialect;
+  return kOdbc;
+}
+
+}  // namespace ovdb::qb

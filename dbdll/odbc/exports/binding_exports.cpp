@@ -1,0 +1,97 @@
+// Describing a result's columns and binding them for reading.
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "dbdll/odbc/exports/field_info.h"
+#include "dbdll/odbc/exports/guarded.h"
+#include "dbdll/odbc/exports/result_array.h"
+#include "dbdll/odbc/exports/rowset_handle.h"
+#include "ovdb/exports.h"
+#include "tqlib/tqlib.h"
+
+namespace ovdb {
+namespace {
+
+// The index of the column that the request names, among count columns; nothing when none has that
+// number, or that name (compared without regard to case) that often.
+std::optional<int16_t> FindRequestedColumn(const CRowset& rowset, int16_t count,
+                                           const DbFieldBindingRequest& request) {
+  if (request.lookupKind == DbLookupKind_ByNumber) {
+    if (request.columnNumber < 1 || request.columnNumber > static_cast<uint32_t>(count)) return std::nullopt;
+    return static_cast<int16_t>(request.columnNumber - 1);
+  }
+  if (!request.columnName) return std::nullopt;
+  const std::u16string_view name = request.columnName;
+  uint32_t seen = 0;
+  for (int16_t index = 0; index < count; ++index) {
+    if (!TQLib201::EqualsNoCase(rowset.GetColumn(index)->name, name)) continue;
+    if (seen++ == request.occurrence) return index;
+  }
+  return std::nullopt;
+}
+
+// The binding is made before anything else, so that the host holds one whatever the answer.
+template <typename Bind>
+DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest* request,
+                             DbFieldBinding** binding, DbErrorInfo** errors, Bind&& bind) {
+  if (!binding) return DbErr_InvalidArgument;
+  *binding = nullptr;
+  if (!handle || !handle->Rowset() || !request) return DbErr_InvalidArgument;
+  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
+    *binding = new DbFieldBinding{0, 0};
+    CRowset& rowset = *handle->Rowset();
+    const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeColumns(), *request);
+    if (!index) return DbErr_FieldNotFound;
+    (*binding)->columnIndex = static_cast<uint32_t>(*index);
+    // A column that may not be bound beside the result's long columns is read at each record.
+    if (!rowset.CanBindColumn(*index)) return DbErr_NoError;
+    bind(rowset, *index);
+    (*binding)->bound = 1;
+    return DbErr_NoError;
+  });
+}
+
+}  // namespace
+}  // namespace ovdb
+
+DbResult DbFetchRowsetFields(DbRowsetHandle* handle, uint32_t* count, DbFieldInfo*** fields,
+                             DbErrorInfo** errors) {
+  if (!handle || !handle->Rowset() || !count || !fields) return DbErr_InvalidArgument;
+  ovdb::CRowset& rowset = *handle->Rowset();
+  if (!rowset.dialect) return DbErr_Unexpected;
+  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+    const int16_t described = rowset.DescribeColumns();
+    ovdb::ResultArray<DbFieldInfo> records(static_cast<uint32_t>(described));
+    for (int16_t index = 0; index < described; ++index)
+      ovdb::FillFieldInfo(records[static_cast<uint32_t>(index)], *rowset.GetColumn(index), *rowset.dialect,
+                          handle->Convertor());
+    *count = records.size();
+    *fields = records.Release();
+  });
+}
+
+DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields) {
+  ovdb::FreeResultArray(fields, count);
+  return DbErr_NoError;
+}
+
+DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* request, uint16_t* bound,
+                         DbFieldBinding** binding, DbErrorInfo** errors) {
+  if (!bound) return DbErr_InvalidArgument;
+  return ovdb::BindRequestedColumn(handle, request, binding, errors,
+                                   [&](ovdb::CRowset& rowset, int16_t index) {
+                                     *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;
+                                   });
+}
+
+DbResult DbBindToField(DbRowsetHandle* handle, const DbFieldBindingRequest* request, DbFieldBinding** binding,
+                       DbErrorInfo** errors) {
+  return ovdb::BindRequestedColumn(handle, request, binding, errors,
+                                   [](ovdb::CRowset& rowset, int16_t index) { rowset.BindColumn(index); });
+}
+
+DbResult DbFreeFieldBinding(DbFieldBinding* binding) {
+  delete binding;
+  return DbErr_NoError;
+}

@@ -1,0 +1,116 @@
+// Running a statement, stopping it, and closing its rowset.
+#include <memory>
+
+#include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/exports/guarded.h"
+#include "dbdll/odbc/exports/rowset_handle.h"
+#include "dbdll/odbc/exports/server_handle.h"
+#include "dbdll/src/host_records.h"
+#include "ovdb/exports.h"
+#include "src/query_definition_dump.h"
+#include "tqlib/tqlib.h"
+
+namespace ovdb {
+namespace {
+
+// How long a poll of a running statement waits before asking the driver again.
+constexpr unsigned kPollMilliseconds = 10;
+
+// The host's options, read within the size the host gave them; the defaults for none.
+class QueryOptions {
+ public:
+  explicit QueryOptions(const DbQueryOptions* source) { CopyDbQueryOptions(options_, source); }
+  QueryOptions(const QueryOptions&) = delete;
+  QueryOptions& operator=(const QueryOptions&) = delete;
+  ~QueryOptions() { DestroyDbQueryOptions(options_); }
+  const DbQueryOptions* operator->() const { return &options_; }
+
+ private:
+  DbQueryOptions options_{};
+};
+
+DbResult AnswerOf(SQLRETURN result) {
+  return result == SQL_STILL_EXECUTING ? DbErr_StillExecuting : DbErr_NoError;
+}
+
+// A statement that has finished must not be polled again: its call would run it a second time.
+DbResult PollRunningStatement(DbRowsetHandle& handle) {
+  CRowset* rowset = handle.Rowset();
+  if (!rowset) return DbErr_Unexpected;
+  if (!rowset->StillExecuting()) return DbErr_NoError;
+  return AnswerOf(rowset->Reexecute());
+}
+
+// Opens a new rowset on a connection of the logon and starts the statement on it. The handle is the
+// host's only once the statement runs or has run.
+DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryOptions* hostOptions,
+                        const DbChar* text, DbRowsetHandle** rowsetHandle) {
+  auto handle = std::make_unique<DbRowsetHandle>(server.GetLocale());
+  const AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return available.result;
+  if (!available.connection) return DbErr_Unexpected;
+
+  const QueryOptions options(hostOptions);
+  handle->SetRowset(std::make_unique<CRowset>(*available.connection));
+  CRowset& rowset = *handle->Rowset();
+  rowset.keepBigIntAsDouble = options->keepBigIntAsDouble != 0;
+  if (options->asynchronous) rowset.SetAsyncEnable(true);
+  if (options->maxRows) rowset.SetMaxRows(options->maxRows);
+  if (!rowset.dialect) return DbErr_Unexpected;
+  // A prepared call with parameters looked up in the catalog is not available yet; the base
+  // dialect runs a procedure's call text like any other statement.
+  if (mode == DbExecuteMode_StoredProcedure && rowset.dialect->NeedsProcedureParameterLookup())
+    return DbErr_Unexpected;
+
+  const SQLRETURN result = rowset.ExecDirect(text);
+  rowset.SetCursorOpen(true);
+  rowset.LoadChunkSizes(handle->GetLocale());
+  rowset.SetExecuteMode(mode == DbExecuteMode_BindBesideLongColumns);
+  *rowsetHandle = handle.release();
+  return AnswerOf(result);
+}
+
+}  // namespace
+}  // namespace ovdb
+
+DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefinition* query,
+                        const DbQueryOptions* options, const DbChar* text, void* /*reserved1*/,
+                        DbRowsetHandle** rowset, void* /*reserved2*/, DbErrorInfo** errors) {
+  if (query) ovdb::TraceQueryDefinition(query);
+  if (!server || !rowset) return DbErr_InvalidArgument;
+  return ovdb::Guarded(DbErr_ExecuteFailed, server->GetLocale(), errors, [&]() -> DbResult {
+    if (*rowset) return ovdb::PollRunningStatement(**rowset);
+    if (!text) return DbErr_InvalidArgument;
+    return ovdb::StartStatement(*server, mode, options, text, rowset);
+  });
+}
+
+DbResult DbCancelQuery(void* /*reserved*/, DbRowsetHandle* handle, DbErrorInfo** errors) {
+  if (!handle) return DbErr_InvalidArgument;
+  ovdb::CRowset* rowset = handle->Rowset();
+  if (!rowset) return DbErr_Unexpected;
+  return ovdb::Guarded(DbErr_CancelFailed, handle->GetLocale(), errors, [&] {
+    rowset->Cancel();
+    // Waits until the driver reports the statement stopped; a failure of the poll means it has.
+    while (rowset->StillExecuting()) {
+      try {
+        if (rowset->Reexecute() == SQL_STILL_EXECUTING)
+          TQLib201::CSIProcess::MilliWait(ovdb::kPollMilliseconds);
+      } catch (const ovdb::CErrorList&) {
+        break;
+      }
+    }
+  });
+}
+
+DbResult DbCloseRowset(DbRowsetHandle* rowset, DbErrorInfo** /*errors*/) {
+  // The rowset's destructor traces and drops a failure to close, so nothing is left to report.
+  delete rowset;
+  return DbErr_NoError;
+}
+
+DbResult DbGetNRecords(DbRowsetHandle* /*rowset*/, int32_t /*reserved*/, uint32_t* count) {
+  if (!count) return DbErr_InvalidArgument;
+  *count = 0;
+  return DbErr_NoError;
+}

@@ -1,0 +1,170 @@
+// Fetching records and reading their values into the host's types.
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/exports/field_value.h"
+#include "dbdll/odbc/exports/guarded.h"
+#include "dbdll/odbc/exports/rowset_handle.h"
+#include "ovdb/exports.h"
+#include "src/host_memory.h"
+#include "tqlib/tqlib.h"
+
+namespace ovdb {
+namespace {
+
+constexpr unsigned kPollMilliseconds = 10;
+
+struct HostArrayDeleter {
+  void operator()(void* array) const noexcept { FreeHostArray(array); }
+};
+using HostArray = std::unique_ptr<void, HostArrayDeleter>;
+
+// The index as the rowset counts columns; -1, which names no column, for one beyond its range.
+int16_t ColumnIndexOf(const DbFieldBinding& binding) {
+  if (binding.columnIndex > static_cast<uint32_t>(std::numeric_limits<int16_t>::max())) return -1;
+  return static_cast<int16_t>(binding.columnIndex);
+}
+
+DbResult FetchRecord(CRowset& rowset, int32_t direction, const DbReadOptions& options) {
+  if (direction < DbReadDirection_First || direction > DbReadDirection_Last) return DbErr_Unexpected;
+  if (direction != DbReadDirection_First && direction != DbReadDirection_Next) return DbErr_NotSupported;
+  // The host asks for the first record without fetching it; the cursor only moves forward.
+  const bool refused = direction == DbReadDirection_First && options.fetchOption == 0;
+  for (;;) {
+    const SQLRETURN result = refused ? rowset.AlternateFetch() : rowset.FetchRow();
+    switch (result) {
+      case SQL_SUCCESS:
+      case SQL_SUCCESS_WITH_INFO:
+        return DbErr_NoError;
+      case SQL_NO_DATA:
+        return DbErr_EndOfData;
+      case SQL_STILL_EXECUTING:
+        TQLib201::CSIProcess::MilliWait(kPollMilliseconds);
+        break;
+      default:
+        return refused ? DbErr_FetchFailed : DbErr_NoError;
+    }
+  }
+}
+
+// Where a long value goes: a global-memory block of its bytes or a new text, in place of the host's
+// buffer. A NULL value leaves the value pointer null.
+void ReadLongValue(CRowset& rowset, int16_t index, const CColumn& column, void*& value, uint32_t& kind) {
+  if (column.sqlType == SQL_LONGVARBINARY)
+    value = rowset.ReadLongBinary(index);
+  else
+    value = rowset.ReadLongText(index).release();
+  kind = DbValueKind_DriverMemory;
+}
+
+// The current record's value of the binding's column. A value that lands beside the host's buffer
+// gets memory of its own, never less than the conversion writes.
+DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& value, uint32_t size,
+                        uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  const int16_t index = ColumnIndexOf(binding);
+  const CColumn* column = rowset.GetColumn(index);
+  if (!rowset.dialect || !column) return DbErr_Unexpected;
+  if (rowset.IsLongColumn(index)) {
+    type = rowset.dialect->GetHostFieldType(*column);
+    ReadLongValue(rowset, index, *column, value, kind);
+    return DbErr_NoError;
+  }
+
+  if (!binding.bound) rowset.GetColumnData(index);
+  const CData* data = rowset.GetData(index);
+  if (!data) return DbErr_Unexpected;
+  if (IsNullValue(*column, *data)) {
+    isNull = 1;
+    if (!column->boundToHost) value = nullptr;
+    return DbErr_NoError;
+  }
+  isNull = 0;
+  // A column that the driver writes straight into the host's buffer has no buffer of its own.
+  if (!data->Buffer()) return DbErr_Unexpected;
+
+  HostArray owned;
+  FieldTarget target{static_cast<std::byte*>(value), size, column->boundToHost};
+  if (column->boundToHost) {
+    if (!value) return DbErr_InvalidArgument;
+  } else {
+    const uint32_t required = RequiredValueSize(*column);
+    if (value && size >= required) {
+      std::memset(value, 0, size);
+    } else {
+      owned.reset(AllocateZeroedHostArray(required));
+      target = FieldTarget{static_cast<std::byte*>(owned.get()), required, false};
+    }
+  }
+
+  uint32_t delivered = rowset.dialect->GetHostFieldType(*column);
+  switch (ConvertFieldValue(*column, *data, target, delivered)) {
+    case FieldConversion::Delivered:
+      break;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      if (!column->boundToHost) value = nullptr;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      return DbErr_Unexpected;
+  }
+  type = delivered;
+  kind = owned ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
+  if (owned) value = owned.release();
+  return DbErr_NoError;
+}
+
+}  // namespace
+}  // namespace ovdb
+
+DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
+                      const DbReadOptions* options, DbErrorInfo** errors) {
+  if (!handle || !options) return DbErr_InvalidArgument;
+  ovdb::CRowset* rowset = handle->Rowset();
+  if (!rowset) return DbErr_Unexpected;
+  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors,
+                       [&] { return ovdb::FetchRecord(*rowset, direction, *options); });
+}
+
+DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserved,
+                        const DbReadOptions* options, DbFieldBinding** bindings, uint32_t* /*reserved2*/,
+                        uint32_t* /*reserved3*/, uint32_t count, uint16_t* nullFlags, uint32_t* types,
+                        uint32_t* kinds, DbErrorInfo** errors) {
+  // Refused before the fetch, which would otherwise pass over a record the host never sees.
+  if (count > 0 && (!bindings || !nullFlags || !types || !kinds)) return DbErr_InvalidArgument;
+  const DbResult fetched = DbReadRecord(handle, direction, reserved, options, errors);
+  if (fetched != DbErr_NoError) return fetched;
+  ovdb::CRowset& rowset = *handle->Rowset();
+  if (!rowset.dialect) return DbErr_Unexpected;
+  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!bindings[i]) return DbErr_InvalidArgument;
+      const int16_t index = ovdb::ColumnIndexOf(*bindings[i]);
+      const ovdb::CColumn* column = rowset.GetColumn(index);
+      if (!column) return DbErr_Unexpected;
+      if (column->boundDirectly) {
+        // The fetch has written the value; only its null flag and type are left to tell.
+        nullFlags[i] = ovdb::IsNullValue(*column, *rowset.GetData(index)) ? 1 : 0;
+        types[i] = rowset.dialect->GetHostFieldType(*column);
+      } else if (column->boundToHost) {
+        void* buffer = column->hostBuffer;
+        const DbResult read = ovdb::ReadFieldValue(rowset, *bindings[i], buffer, column->hostBufferSize,
+                                                   nullFlags[i], types[i], kinds[i]);
+        if (read != DbErr_NoError) return read;
+      }
+    }
+    return DbErr_NoError;
+  });
+}
+
+DbResult DbReadFieldValue(DbRowsetHandle* handle, const DbFieldBinding* binding, uint32_t /*reserved1*/,
+                          uint32_t /*reserved2*/, void** value, uint32_t size, uint16_t* isNull,
+                          uint32_t* type, uint32_t* kind, DbErrorInfo** errors) {
+  if (!handle || !binding || !value || !isNull || !type || !kind) return DbErr_InvalidArgument;
+  ovdb::CRowset* rowset = handle->Rowset();
+  if (!rowset) return DbErr_Unexpected;
+  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+    return ovdb::ReadFieldValue(*rowset, *binding, *value, size, *isNull, *type, *kind);
+  });
+}

@@ -1,0 +1,3 @@
+#include "dbdll/odbc/exports/rowset_handle.h"
+
+DbRowsetHandle::~DbRowsetHandle() = default;

@@ -1,0 +1,34 @@
+// The handle the host holds for one executed statement: the rowset with its result set, the type
+// mapping of its columns, and the locale in which its failures are told.
+//
+// Nothing locks a handle: the host uses one rowset handle and its bindings from one thread at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dbdll/odbc/api/type_mapping.h"
+#include "dbdll/odbc/rowset/rowset.h"
+#include "ovdb/exports.h"
+
+// Declared opaque to the host in the exports header, hence outside the driver's namespace.
+struct DbRowsetHandle {
+ public:
+  explicit DbRowsetHandle(std::u16string locale) : locale_(std::move(locale)) {}
+  DbRowsetHandle(const DbRowsetHandle&) = delete;
+  DbRowsetHandle& operator=(const DbRowsetHandle&) = delete;
+  // Closes the cursor and frees the statement; the rowset traces and drops a failure to do so.
+  virtual ~DbRowsetHandle();
+
+  // Null until the statement has been allocated.
+  ovdb::CRowset* Rowset() const { return rowset_.get(); }
+  void SetRowset(std::unique_ptr<ovdb::CRowset> rowset) { rowset_ = std::move(rowset); }
+
+  const ovdb::OVConvertor& Convertor() const { return convertor_; }
+  const std::u16string& GetLocale() const { return locale_; }
+
+ private:
+  std::unique_ptr<ovdb::CRowset> rowset_;
+  ovdb::OVConvertor convertor_;
+  std::u16string locale_;
+};

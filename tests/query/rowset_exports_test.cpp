@@ -1,0 +1,167 @@
+// The rowset exports around the values: failures of the SQL, describing, finding a column to bind,
+// the directions of reading and the end of the rows, and a host buffer too small for a value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/query/query_session.h"
+
+namespace ovdb::query_testing {
+namespace {
+
+using logon_testing::ToUtf8;
+
+const DatabaseProfile kSqlite{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr};
+const DatabaseProfile kPostgres{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr};
+const DatabaseProfile kMariaDb{"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr};
+
+class RowsetExportsTest : public ::testing::TestWithParam<const DatabaseProfile*> {
+ protected:
+  RowsetExportsTest() : session_(*GetParam()) {}
+  void SetUp() override { ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors()); }
+  QuerySession session_;
+};
+
+TEST_P(RowsetExportsTest, BadSqlAnswers303WithTheServersMessageAndTheConnectionStaysUsable) {
+  DbRowsetHandle* rowset = nullptr;
+  Errors errors;
+  const std::u16string bad = u"SELECT FROM WHERE nothing_here";
+  EXPECT_EQ(DbExecuteQuery(session_.server(), DbExecuteMode_Direct, nullptr, nullptr, bad.c_str(), nullptr,
+                           &rowset, nullptr, &errors.head),
+            static_cast<DbResult>(DbErr_ExecuteFailed));
+  EXPECT_EQ(rowset, nullptr);
+  ASSERT_NE(errors.head, nullptr);
+  EXPECT_EQ(errors.head->code, static_cast<uint32_t>(DbErr_ExecuteFailed));
+  // The SQLSTATE, a colon and the server's own words.
+  const std::u16string text = errors.Text();
+  EXPECT_NE(text.find(u':'), std::u16string::npos) << ToUtf8(text);
+  EXPECT_GT(text.size(), 8u) << ToUtf8(text);
+
+  Rowset good = session_.Open(u"SELECT 42");
+  ASSERT_TRUE(good);
+  Binding binding = Bind(good.get(), 1);
+  ASSERT_EQ(Fetch(good.get()), 0u);
+  const ReadValue value = Read(good.get(), binding.get(), 0);
+  EXPECT_EQ(value.result, 0u);
+  EXPECT_EQ(value.isNull, 0);
+}
+
+TEST_P(RowsetExportsTest, DescribesTheResultsColumns) {
+  Rowset rowset = session_.Open(u"SELECT 1 AS first_one, CAST('abc' AS varchar(10)) AS second_one");
+  ASSERT_TRUE(rowset);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(std::u16string(fields[0]->name), u"first_one");
+  EXPECT_EQ(std::u16string(fields[1]->name), u"second_one");
+  EXPECT_EQ(fields[1]->type, static_cast<uint32_t>(DbValueType_String));
+  EXPECT_EQ(DbFreeFieldList(count, fields), 0u);
+}
+
+TEST_P(RowsetExportsTest, BindsByNameAndOccurrenceAndRefusesWhatTheResultLacks) {
+  Rowset rowset = session_.Open(u"SELECT 1 AS ID, 2 AS id");
+  ASSERT_TRUE(rowset);
+  struct Case {
+    DbFieldBindingRequest request;
+    DbResult result;
+    uint32_t columnIndex;
+  };
+  const Case cases[] = {
+      {ByName(u"Id", 0), DbErr_NoError, 0},
+      {ByName(u"id", 1), DbErr_NoError, 1},
+      {ByName(u"id", 2), DbErr_FieldNotFound, 0},
+      {ByName(u"none", 0), DbErr_FieldNotFound, 0},
+      {ByNumber(2), DbErr_NoError, 1},
+      {ByNumber(0), DbErr_FieldNotFound, 0},
+      {ByNumber(3), DbErr_FieldNotFound, 0},
+  };
+  for (const Case& c : cases) {
+    DbFieldBinding* made = nullptr;
+    EXPECT_EQ(DbBindToField(rowset.get(), &c.request, &made, nullptr), c.result);
+    // The host holds a binding whatever the answer.
+    ASSERT_NE(made, nullptr);
+    Binding binding(made);
+    EXPECT_EQ(made->columnIndex, c.columnIndex);
+    EXPECT_EQ(made->bound, c.result == DbErr_NoError ? 1u : 0u);
+  }
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  const DbFieldBinding second{1, 0};
+  const ReadValue value = Read(rowset.get(), &second, 0);
+  ASSERT_EQ(value.result, 0u);
+  EXPECT_TRUE(value.bytes == BytesOf(int32_t{2}) || value.bytes == BytesOf(int64_t{2}) ||
+              value.bytes == TextBytes(u"2"));
+}
+
+TEST_P(RowsetExportsTest, ReadsForwardInTheDirectionsItKnows) {
+  Rowset rowset = session_.Open(u"SELECT 1 UNION ALL SELECT 2");
+  ASSERT_TRUE(rowset);
+  const DbReadOptions refuse{0, 0, 0};
+  const DbReadOptions fetch{0, 1, 0};
+  struct Case {
+    int32_t direction;
+    const DbReadOptions* options;
+    DbResult result;
+  };
+  const Case cases[] = {
+      {DbReadDirection_First, &refuse, DbErr_FetchFailed},
+      {0, &fetch, DbErr_Unexpected},
+      {6, &fetch, DbErr_Unexpected},
+      {4, &fetch, DbErr_NotSupported},
+      {DbReadDirection_Next, nullptr, DbErr_InvalidArgument},
+      {DbReadDirection_First, &fetch, DbErr_NoError},
+      {DbReadDirection_Next, &fetch, DbErr_NoError},
+      {DbReadDirection_Next, &fetch, DbErr_EndOfData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    EXPECT_EQ(DbReadRecord(rowset.get(), c.direction, nullptr, c.options, nullptr), c.result);
+  }
+  uint32_t records = 9;
+  EXPECT_EQ(DbGetNRecords(rowset.get(), 0, &records), 0u);
+  EXPECT_EQ(records, 0u);
+}
+
+TEST_P(RowsetExportsTest, ABufferSmallerThanTheValueIsReplacedByOneOfTheDrivers) {
+  Rowset rowset = session_.Open(u"SELECT 'a longer text than fits'");
+  ASSERT_TRUE(rowset);
+  Binding binding = Bind(rowset.get(), 1);
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  char16_t small[2] = {u'?', u'?'};
+  void* value = small;
+  uint16_t isNull = 7;
+  uint32_t type = 0;
+  uint32_t kind = 7;
+  ASSERT_EQ(DbReadFieldValue(rowset.get(), binding.get(), 0, 0, &value, sizeof small, &isNull, &type, &kind,
+                             nullptr),
+            0u);
+  EXPECT_EQ(kind, static_cast<uint32_t>(DbValueKind_DriverMemory));
+  ASSERT_NE(value, static_cast<void*>(small));
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), u"a longer text than fits");
+  EXPECT_EQ(small[0], u'?');
+  EXPECT_EQ(DbFreeFieldValue(value), 0u);
+}
+
+TEST_P(RowsetExportsTest, RefusesMissingArguments) {
+  EXPECT_EQ(DbExecuteQuery(nullptr, 0, nullptr, nullptr, u"SELECT 1", nullptr, nullptr, nullptr, nullptr),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(DbCancelQuery(nullptr, nullptr, nullptr), static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(DbCloseRowset(nullptr, nullptr), 0u);
+  EXPECT_EQ(DbFreeFieldList(3, nullptr), 0u);
+  EXPECT_EQ(DbFreeFieldBinding(nullptr), 0u);
+  DbFieldBinding* binding = nullptr;
+  const DbFieldBindingRequest request = ByNumber(1);
+  EXPECT_EQ(DbBindToField(nullptr, &request, &binding, nullptr),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(binding, nullptr);
+}
+
+std::string ProfileName(const ::testing::TestParamInfo<const DatabaseProfile*>& info) {
+  return info.param->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDatabases, RowsetExportsTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),
+                         ProfileName);
+
+}  // namespace
+}  // namespace ovdb::query_testing

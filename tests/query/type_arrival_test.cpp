@@ -1,0 +1,352 @@
+// Each SQL type arrives exactly, and so does its NULL, on every database: read by DbReadFieldValue
+// from the column's own buffer (bound or read at each record), and delivered into the host's buffers
+// by DbReadRecordEx, written there by the driver or converted.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/query/query_session.h"
+
+namespace ovdb::query_testing {
+namespace {
+
+using logon_testing::ToUtf16;
+using logon_testing::ToUtf8;
+
+std::string HexLiteral(const std::string& hex) {
+  return "X'" + hex + "'";
+}
+std::string ByteaLiteral(const std::string& hex) {
+  return "decode('" + hex + "', 'hex')";
+}
+
+const DatabaseProfile kProfiles[] = {
+    {"SQLite", "OVDB_TEST_SQLITE", false, "", HexLiteral},
+    {"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", ByteaLiteral},
+    {"MariaDB", "OVDB_TEST_MARIADB", true, " CHARACTER SET utf8mb4", HexLiteral},
+};
+enum Database { SQLite, PostgreSQL, MariaDB };
+
+std::vector<std::byte> Int32(int32_t value) {
+  return BytesOf(value);
+}
+std::vector<std::byte> UInt32(uint32_t value) {
+  return BytesOf(value);
+}
+std::vector<std::byte> Int64(int64_t value) {
+  return BytesOf(value);
+}
+std::vector<std::byte> UInt64(uint64_t value) {
+  return BytesOf(value);
+}
+std::vector<std::byte> Double(double value) {
+  return BytesOf(value);
+}
+std::vector<std::byte> Boolean(uint16_t value) {
+  return BytesOf(value);
+}
+std::vector<std::byte> Stamp(int32_t day, int32_t seconds, uint32_t nanoseconds) {
+  return BytesOf(DbDateTime{day, seconds, nanoseconds});
+}
+std::vector<std::byte> Decimal(uint64_t magnitude, uint8_t scale, bool negative = false) {
+  return BytesOf(DbDecimal{DbDecimal_Signature, scale,
+                           static_cast<uint8_t>(negative ? DbDecimal_Negative : 0), 0, magnitude});
+}
+
+// A long text of several megabytes with characters from beyond the BMP in it, and its SQL literal.
+const std::u16string kLongText = [] {
+  std::u16string text;
+  for (int i = 0; i < 400000; ++i) text += u"long text ";
+  return text;
+}();
+std::string HexOf(const std::vector<std::byte>& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const std::byte b : bytes) {
+    hex += digits[std::to_integer<unsigned>(b) >> 4];
+    hex += digits[std::to_integer<unsigned>(b) & 15];
+  }
+  return hex;
+}
+const std::vector<std::byte> kLongBlob = [] {
+  std::vector<std::byte> bytes(3 * 1024 * 1024 + 7);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}();
+
+// Where a record's value lands in a buffer the host bound: the buffer's type and size, and its bytes.
+struct HostDelivery {
+  uint32_t type = DbValueType_Unset;
+  uint32_t size = 0;
+  std::vector<std::byte> value;
+  // The driver writes straight into the buffer (else the value is converted into it).
+  bool direct = false;
+};
+
+struct TypeCase {
+  const char* name;
+  // The declared type on SQLite, PostgreSQL and MariaDB; null where the database holds no such value.
+  std::array<const char*, 3> types;
+  // The SQL literal, or for a binary value the bytes' hexadecimal digits.
+  std::string literal;
+  uint32_t type;
+  std::vector<std::byte> value;
+  HostDelivery host{};
+  bool binary = false;
+  // A long value: read in pieces, handed over in memory of its own.
+  bool isLong = false;
+};
+
+const TypeCase kCases[] = {
+    {"tinyint_min",
+     {"tinyint", nullptr, "tinyint"},
+     "-128",
+     DbValueType_Int32,
+     Int32(-128),
+     {DbValueType_Int8, 1, BytesOf(int8_t{-128}), true}},
+    {"tinyint_unsigned_max", {nullptr, nullptr, "tinyint unsigned"}, "255", DbValueType_UInt32, UInt32(255)},
+    {"smallint_min",
+     {"smallint", "smallint", "smallint"},
+     "-32768",
+     DbValueType_Int32,
+     Int32(-32768),
+     {DbValueType_Int16, 2, BytesOf(int16_t{-32768}), true}},
+    {"smallint_unsigned_max",
+     {nullptr, nullptr, "smallint unsigned"},
+     "65535",
+     DbValueType_UInt32,
+     UInt32(65535)},
+    {"integer_min",
+     {"integer", "integer", "integer"},
+     "-2147483648",
+     DbValueType_Int32,
+     Int32(INT32_MIN),
+     {DbValueType_Int32, 4, Int32(INT32_MIN), true}},
+    {"integer_max", {"integer", "integer", "integer"}, "2147483647", DbValueType_Int32, Int32(INT32_MAX)},
+    {"integer_unsigned_max",
+     {nullptr, nullptr, "integer unsigned"},
+     "4294967295",
+     DbValueType_UInt32,
+     UInt32(UINT32_MAX),
+     {DbValueType_UInt32, 4, UInt32(UINT32_MAX), true}},
+    {"bigint_min",
+     {"bigint", "bigint", "bigint"},
+     "-9223372036854775808",
+     DbValueType_Int64,
+     Int64(INT64_MIN),
+     {DbValueType_Double, 8, Double(static_cast<double>(INT64_MIN) * 100.0)}},
+    {"bigint_max",
+     {"bigint", "bigint", "bigint"},
+     "9223372036854775807",
+     DbValueType_Int64,
+     Int64(INT64_MAX)},
+    {"bigint_unsigned_max",
+     {nullptr, nullptr, "bigint unsigned"},
+     "18446744073709551615",
+     DbValueType_UInt64,
+     UInt64(UINT64_MAX)},
+    {"bit_true", {"bit", nullptr, nullptr}, "1", DbValueType_Boolean, Boolean(1)},
+    {"double",
+     {"double", "double precision", "double"},
+     "12.34",
+     DbValueType_Double,
+     Double(12.34),
+     {DbValueType_Double, 8, Double(12.34 * 100.0)}},
+    {"double_extreme",
+     {"double", "double precision", "double"},
+     "-1.5e308",
+     DbValueType_Double,
+     Double(-1.5e308)},
+    {"decimal",
+     {nullptr, "numeric(38,10)", "decimal(38,10)"},
+     "12.34",
+     DbValueType_Decimal,
+     Decimal(1234, 2),
+     {DbValueType_Double, 8, Double(1234.0)}},
+    {"decimal_negative",
+     {nullptr, "numeric(38,10)", "decimal(38,10)"},
+     "-123456789.25",
+     DbValueType_Decimal,
+     Decimal(12345678925, 2, true)},
+    // SQLite's driver describes numeric columns as doubles.
+    {"numeric_as_double", {"numeric(10,2)", nullptr, nullptr}, "12.34", DbValueType_Double, Double(12.34)},
+    {"date", {"date", "date", "date"}, "'2024-02-29'", DbValueType_Date, Stamp(2460369, 0, 0)},
+    {"date_julian", {"date", "date", "date"}, "'1582-10-04'", DbValueType_Date, Stamp(2299159, 0, 0)},
+    {"time", {"time", "time", "time"}, "'13:45:30'", DbValueType_Time, Stamp(0, 49530, 0)},
+    {"timestamp",
+     {"timestamp", "timestamp(3)", "datetime(3)"},
+     "'2024-02-29 13:45:30.123'",
+     DbValueType_DateTime,
+     Stamp(2460369, 49530, 123000000)},
+    {"text",
+     {"varchar(20)", "varchar(20)", "varchar(20)"},
+     "'abc'",
+     DbValueType_String,
+     TextBytes(u"abc"),
+     {DbValueType_String, 42, TextBytes(u"abc"), true}},
+    {"text_empty", {"varchar(20)", "varchar(20)", "varchar(20)"}, "''", DbValueType_String, {}},
+    {"long_text",
+     {"text", "text", "longtext"},
+     "'" + ToUtf8(kLongText) + "'",
+     DbValueType_Memo,
+     TextBytes(kLongText),
+     {},
+     false,
+     true},
+    {"long_text_short",
+     {"text", "text", "longtext"},
+     "'x'",
+     DbValueType_Memo,
+     TextBytes(u"x"),
+     {},
+     false,
+     true},
+    {"blob",
+     {"longvarbinary", "bytea", "longblob"},
+     "0a0b0c",
+     DbValueType_Blob,
+     {std::byte{10}, std::byte{11}, std::byte{12}},
+     {},
+     true,
+     true},
+    {"long_blob",
+     {"longvarbinary", "bytea", "longblob"},
+     HexOf(kLongBlob),
+     DbValueType_Blob,
+     kLongBlob,
+     {},
+     true,
+     true},
+};
+
+struct Param {
+  Database database;
+  const TypeCase* typeCase;
+};
+
+std::string NameOf(const ::testing::TestParamInfo<Param>& info) {
+  return std::string(kProfiles[info.param.database].name) + "_" + info.param.typeCase->name;
+}
+
+// Every case its database can hold; with hostBuffers only those a host buffer receives.
+std::vector<Param> Params(bool hostBuffers) {
+  std::vector<Param> params;
+  for (const Database database : {SQLite, PostgreSQL, MariaDB})
+    for (const TypeCase& typeCase : kCases)
+      if (typeCase.types[database] && (!hostBuffers || typeCase.host.type != DbValueType_Unset))
+        params.push_back({database, &typeCase});
+  return params;
+}
+
+class TypeArrivalTest : public ::testing::TestWithParam<Param> {
+ protected:
+  TypeArrivalTest() : profile_(kProfiles[GetParam().database]), session_(profile_) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors());
+    const TypeCase& c = *GetParam().typeCase;
+    const std::string table = std::string("arrival_") + c.name;
+    const std::string literal = c.binary ? profile_.binaryLiteral(c.literal) : c.literal;
+    const bool text = std::string(c.types[GetParam().database]).find("char") != std::string::npos ||
+                      std::string(c.types[GetParam().database]).find("text") != std::string::npos;
+    session_.Run(ToUtf16("DROP TABLE IF EXISTS " + table));
+    session_.Run(ToUtf16("CREATE TABLE " + table + " (id integer, c " + c.types[GetParam().database] +
+                         (text ? profile_.textCharset : "") + ")"));
+    session_.Run(ToUtf16("INSERT INTO " + table + " VALUES (1, " + literal + "), (2, NULL)"));
+    select_ = ToUtf16("SELECT c FROM " + table + " ORDER BY id");
+  }
+  void TearDown() override {
+    if (!select_.empty())
+      session_.Run(ToUtf16(std::string("DROP TABLE arrival_") + GetParam().typeCase->name));
+  }
+
+  // The value row, then the NULL row, read through the binding.
+  void ExpectBothRows(DbRowsetHandle* rowset, const DbFieldBinding* binding, uint32_t hostSize) {
+    const TypeCase& c = *GetParam().typeCase;
+    ASSERT_EQ(Fetch(rowset), 0u);
+    const ReadValue value = Read(rowset, binding, hostSize);
+    ASSERT_EQ(value.result, 0u);
+    EXPECT_EQ(value.isNull, c.isLong ? 7 : 0);
+    EXPECT_EQ(value.type, c.type);
+    EXPECT_EQ(value.bytes.size(), c.value.size());
+    EXPECT_TRUE(value.bytes == c.value);
+    ASSERT_EQ(Fetch(rowset), 0u);
+    const ReadValue null = Read(rowset, binding, hostSize);
+    ASSERT_EQ(null.result, 0u);
+    // A long value's NULL shows only as a null pointer.
+    EXPECT_EQ(null.isNull, c.isLong ? 7 : 1);
+    EXPECT_TRUE(null.pointerNull);
+    EXPECT_EQ(Fetch(rowset), static_cast<DbResult>(DbErr_EndOfData));
+  }
+
+  const DatabaseProfile& profile_;
+  QuerySession session_;
+  std::u16string select_;
+};
+
+TEST_P(TypeArrivalTest, ThroughTheColumnsOwnBuffer) {
+  Rowset rowset = session_.Open(select_);
+  ASSERT_TRUE(rowset);
+  Binding binding = Bind(rowset.get(), 1);
+  ASSERT_TRUE(binding);
+  // Into a buffer of the host's that is large enough, and without one (the driver allocates).
+  ExpectBothRows(rowset.get(), binding.get(), 64);
+  Rowset again = session_.Open(select_);
+  Binding again_binding = Bind(again.get(), 1);
+  ExpectBothRows(again.get(), again_binding.get(), 0);
+}
+
+TEST_P(TypeArrivalTest, ReadAtEachRecord) {
+  Rowset rowset = session_.Open(select_);
+  ASSERT_TRUE(rowset);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  EXPECT_EQ(count, 1u);
+  DbFreeFieldList(count, fields);
+  // A binding made at no binding time: the value is read with each DbReadFieldValue.
+  const DbFieldBinding unbound{0, 0};
+  ExpectBothRows(rowset.get(), &unbound, 0);
+}
+
+using HostBufferArrivalTest = TypeArrivalTest;
+
+TEST_P(HostBufferArrivalTest, IntoTheHostsBuffer) {
+  const TypeCase& c = *GetParam().typeCase;
+  Rowset rowset = session_.Open(select_);
+  ASSERT_TRUE(rowset);
+  std::vector<std::byte> buffer(c.host.size, std::byte{0x5A});
+  const DbFieldBindingRequest request = ByNumber(1, buffer.data(), c.host.size, c.host.type);
+  uint16_t bound = 7;
+  DbFieldBinding* made = nullptr;
+  ASSERT_EQ(DbBindToFieldEx(rowset.get(), &request, &bound, &made, nullptr), 0u);
+  Binding binding(made);
+  ASSERT_EQ(bound, 1);
+  const DbReadOptions options{0, 1, 0};
+  DbFieldBinding* bindings[] = {made};
+  uint16_t isNull = 7;
+  uint32_t type = 777;
+  uint32_t kind = 777;
+  ASSERT_EQ(DbReadRecordEx(rowset.get(), DbReadDirection_Next, nullptr, &options, bindings, nullptr, nullptr,
+                           1, &isNull, &type, &kind, nullptr),
+            0u);
+  EXPECT_EQ(isNull, 0);
+  buffer.resize(c.host.value.size());
+  EXPECT_TRUE(buffer == c.host.value);
+  // Converted values say where they are; values the driver wrote leave the kind alone.
+  EXPECT_EQ(kind, c.host.direct ? 777u : static_cast<uint32_t>(DbValueKind_HostBuffer));
+  ASSERT_EQ(DbReadRecordEx(rowset.get(), DbReadDirection_Next, nullptr, &options, bindings, nullptr, nullptr,
+                           1, &isNull, &type, &kind, nullptr),
+            0u);
+  EXPECT_EQ(isNull, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDatabases, TypeArrivalTest, ::testing::ValuesIn(Params(false)), NameOf);
+INSTANTIATE_TEST_SUITE_P(AllDatabases, HostBufferArrivalTest, ::testing::ValuesIn(Params(true)), NameOf);
+
+}  // namespace
+}  // namespace ovdb::query_testing
