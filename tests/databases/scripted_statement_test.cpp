@@ -532,10 +532,9 @@ TEST_F(ScriptedStatement, LogShowsParametersAndReadsAsSent) {
       ::testing::Contains("Statement=1\tParameter=2\tInputOutputType=SQL_PARAM_INPUT\tCType=SQL_C_NUMERIC"
                           "\tSqlType=SQL_DECIMAL\tColumnSize=5\tDecimalDigits=2\tBufferLength=0"
                           "\tIndicator=19\tReturn=SQL_SUCCESS"));
-  EXPECT_THAT(
-      Calls("SQLBindParameter"),
-      ::testing::Contains(::testing::HasSubstr("CType=SQL_C_WCHAR\tSqlType=SQL_WVARCHAR\tColumnSize="
-                                               "3\tDecimalDigits=0\tBufferLength=0\tIndicator=SQL_NTS")));
+  EXPECT_THAT(Calls("SQLBindParameter"), ::testing::Contains(::testing::HasSubstr(
+                                             "CType=SQL_C_WCHAR\tSqlType=SQL_WVARCHAR\tColumnSize="
+                                             "3\tDecimalDigits=0\tBufferLength=0\tIndicator=SQL_NTS")));
   EXPECT_THAT(Calls("SQLExecute"),
               ::testing::ElementsAre("Statement=1\tParameter.1=Zoë\tParameter.2=-12.34"
                                      "\tParameter.3=2024-02-29 13:45:06.125000000\tParameter.4=NULL"
