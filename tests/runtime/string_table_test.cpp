@@ -59,9 +59,11 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
       {Text::DefaultFamilyOracleDrivers, u"qzor, qzora"},
       {Text::OracleLogonOsAuthentication, u"OS Authentication"},
       {Text::NativeLogonPassword, u"Password"},
+      {Text::ColumnNotInResult, u"The result has no such column."},
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
-  EXPECT_EQ(ids.size(), 96u);
+  // The ids of the texts the system ships, and one of our own for a column outside a result.
+  EXPECT_EQ(ids.size(), 97u);
 }
 
 class StringCollection : public ::testing::Test {
