@@ -1,6 +1,7 @@
 #include "dbdll/odbc/rowset/rowset.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
@@ -136,8 +137,16 @@ void CRowset::Close() {
   if (!api) throw MakeInternalError(Text::NullConnectionPointer);
   // The cursor may have been closed at the last row already; the connection is free again all the same.
   if (markedBusy_ && !cursorOpen) SetCursorOpen(false);
-  CloseCursor();
+  // A statement that ran on while it was closed may fail at its end; it is freed all the same, or
+  // it would stay allocated on the connection for as long as the connection lives.
+  std::exception_ptr closeFailure;
+  try {
+    CloseCursor();
+  } catch (...) {
+    closeFailure = std::current_exception();
+  }
   FreeStatement();
+  if (closeFailure) std::rethrow_exception(closeFailure);
 }
 
 void CRowset::CloseCursor() {

@@ -1,0 +1,361 @@
+// Statements that no real database runs on demand, played through the exports as a host plays them:
+// a statement that keeps running, its cancel, values whose length the driver cannot tell, reads
+// and fetches that fail half-way, and a close while the statement still runs. Each case checks the
+// answers, the values and what the driver was sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/logon/host_logon.h"
+#include "tests/query/query_session.h"
+#include "tests/support/test_databases.h"
+
+namespace ovdb::query_testing {
+namespace {
+
+using logon_testing::CallLog;
+using logon_testing::HostLogon;
+using logon_testing::LogonAnswer;
+using logon_testing::Setting;
+using logon_testing::Setting16;
+using logon_testing::ToUtf16;
+using logon_testing::ToUtf8;
+
+constexpr char16_t kSales[] = u"SELECT id, note FROM sales";
+
+// A driver that runs statements asynchronously one by one, and a result of an integer and a long
+// text, whose long column has the integer read at each record too.
+const std::vector<std::string> kSalesScript = {
+    "GetInfo.SQL_ASYNC_MODE=2",
+    "Query.sales=SELECT id, note FROM sales",
+    "Columns.sales=id:SQL_INTEGER:10|note:SQL_WLONGVARCHAR:1000000",
+    "Row.sales.1=7|first",
+    "Row.sales.2=8|second",
+    "Row.sales.3=9|third",
+};
+
+std::vector<std::string> With(std::vector<std::string> script, const std::vector<std::string>& more) {
+  script.insert(script.end(), more.begin(), more.end());
+  return script;
+}
+
+// The texts of the chain, head first, joined with " / ".
+std::string ChainText(const DbErrorInfo* errors) {
+  std::string text;
+  for (const DbErrorInfo* node = errors; node; node = node->next) {
+    if (!text.empty()) text += " / ";
+    text += ToUtf8(node->text ? node->text : u"");
+  }
+  return text;
+}
+
+class ScriptedQuery : public ::testing::Test {
+ protected:
+  ScriptedQuery()
+      : log_(Name(".log").c_str()),
+        scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + Name(".script")) {}
+  ~ScriptedQuery() override {
+    logon_.reset();
+    std::remove(testing::LocalPath(scriptPath_).c_str());
+  }
+
+  // Logs on to the scripted data source with the script's settings.
+  void LogOn(const std::vector<std::string>& script) {
+    std::ofstream file(testing::LocalPath(scriptPath_), std::ios::binary | std::ios::trunc);
+    for (const std::string& line : script) file << line << "\n";
+    file.close();
+    HostLogon logon;
+    logon.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
+        .Text(u"Log", log_.Path())
+        .Text(u"Script", ToUtf16(scriptPath_));
+    logon_.emplace(logon_testing::LogOn(logon.get()));
+    ASSERT_EQ(logon_->result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(logon_->AllErrorText());
+  }
+
+  // Starts the statement or polls the rowset's one, with the asynchronous option.
+  DbResult Execute(DbRowsetHandle*& rowset, Errors& errors, const char16_t* text = kSales) {
+    DbQueryOptions options{};
+    options.size = sizeof(DbQueryOptions);
+    options.asynchronous = 1;
+    DbFreeErrorInfo(errors.head);
+    errors.head = nullptr;
+    return DbExecuteQuery(logon_->server, DbExecuteMode_Direct, nullptr, &options, text, nullptr, &rowset,
+                          nullptr, &errors.head);
+  }
+
+  // The answers of the driver to one function, in the order of the calls, from the lines that
+  // hold the field (such as "Column=2") when one is given.
+  std::vector<std::string> Returns(const std::string& function, const std::string& field = "") const {
+    std::vector<std::string> returns;
+    std::istringstream lines(log_.Text());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(function + "\t", 0) != 0) continue;
+      if (!field.empty() && line.find("\t" + field + "\t") == std::string::npos) continue;
+      returns.push_back(line.substr(line.rfind("Return=") + 7));
+    }
+    return returns;
+  }
+
+  // Started first and stopped last.
+  logon_testing::StartedDriver driver_{1};
+  std::optional<LogonAnswer> logon_;
+  CallLog log_;
+
+ private:
+  static std::string Name(const char* suffix) {
+    return std::string("query_scripted_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           suffix;
+  }
+
+  std::string scriptPath_;
+};
+
+const std::string kBusy = "SQL_STILL_EXECUTING";
+const std::string kDone = "SQL_SUCCESS";
+const std::string kCut = "SQL_SUCCESS_WITH_INFO";
+const std::string kFailed = "SQL_ERROR";
+
+// The host polls with its handle until the statement has run; a finished statement is never sent
+// again, by a poll or by a cancel.
+TEST_F(ScriptedQuery, AsynchronousExecutionAnswers300UntilTheDriverFinishes) {
+  ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {"Busy.SQLExecDirect.sales=2"})));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  EXPECT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting)) << ChainText(errors.head);
+  ASSERT_NE(handle, nullptr);
+  Rowset rowset(handle);
+  EXPECT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting)) << ChainText(errors.head);
+  EXPECT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+  EXPECT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+  EXPECT_EQ(Returns("SQLExecDirect"), (std::vector<std::string>{kBusy, kBusy, kDone}));
+
+  Binding id = Bind(handle, 1);
+  ASSERT_EQ(Fetch(handle), 0u);
+  EXPECT_EQ(Read(handle, id.get(), 0).bytes, BytesOf(int32_t{7}));
+  // Cancelling a finished statement ends its result, and does not run it again.
+  EXPECT_EQ(DbCancelQuery(nullptr, handle, nullptr), 0u);
+  EXPECT_EQ(Returns("SQLCancel", "Running=none"), std::vector<std::string>{kDone});
+  EXPECT_EQ(Returns("SQLExecDirect").size(), 3u);
+}
+
+TEST_F(ScriptedQuery, CancelStopsARunningStatement) {
+  ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {"Busy.SQLExecDirect.sales=50"})));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting)) << ChainText(errors.head);
+  Rowset rowset(handle);
+  EXPECT_EQ(DbCancelQuery(nullptr, handle, &errors.head), 0u) << ChainText(errors.head);
+  EXPECT_EQ(Returns("SQLCancel", "Running=SQLExecDirect"), std::vector<std::string>{kDone});
+  // The first poll after the cancel learns that the statement stopped.
+  EXPECT_EQ(Returns("SQLExecDirect"), (std::vector<std::string>{kBusy, kFailed}));
+  // Stopped is finished: the statement is not started again.
+  EXPECT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+  EXPECT_EQ(Returns("SQLExecDirect").size(), 2u);
+}
+
+TEST_F(ScriptedQuery, AFailedCancelAnswers20WithTheDriversChain) {
+  ASSERT_NO_FATAL_FAILURE(
+      LogOn(With(kSalesScript, {"Busy.SQLExecDirect.sales=3", "Fail.SQLCancel=HY000:77:Cannot stop now"})));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting)) << ChainText(errors.head);
+  Rowset rowset(handle);
+  EXPECT_EQ(DbCancelQuery(nullptr, handle, &errors.head), static_cast<DbResult>(DbErr_CancelFailed));
+  ASSERT_NE(errors.head, nullptr);
+  EXPECT_EQ(errors.head->code, static_cast<uint32_t>(DbErr_CancelFailed));
+  EXPECT_NE(ChainText(errors.head).find("Cannot stop now"), std::string::npos) << ChainText(errors.head);
+  // The statement runs on, and the host's polls see it finish.
+  EXPECT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting));
+  EXPECT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting));
+  EXPECT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+  EXPECT_EQ(Returns("SQLExecDirect"), (std::vector<std::string>{kBusy, kBusy, kBusy, kDone}));
+}
+
+// Closing a statement that still runs: the driver refuses to close its cursor with HY010, the
+// rowset polls the statement to its end, closes it and frees it, also when the statement fails at
+// its end.
+TEST_F(ScriptedQuery, ClosingARunningStatementWaitsForItThenFreesIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    std::string lastPoll;
+  };
+  const Case cases[] = {
+      {"it succeeds", {"Busy.SQLExecDirect.sales=3"}, kDone},
+      {"it fails", {"Busy.SQLExecDirect.sales=3", "Fail.SQLExecDirect.sales=40001:5:Deadlock"}, kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, c.settings)));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors), static_cast<DbResult>(DbErr_StillExecuting)) << ChainText(errors.head);
+    EXPECT_EQ(DbCloseRowset(handle, nullptr), 0u);
+    EXPECT_EQ(Returns("SQLExecDirect"), (std::vector<std::string>{kBusy, kBusy, kBusy, c.lastPoll}));
+    EXPECT_EQ(Returns("SQLFreeHandle", "HandleType=SQL_HANDLE_STMT"), std::vector<std::string>{kDone});
+    logon_.reset();
+    EXPECT_EQ(Returns("SQLDisconnect"), std::vector<std::string>{kDone});
+    std::remove(testing::LocalPath(ToUtf8(log_.Path())).c_str());
+  }
+}
+
+// With asynchronous execution on, fetching and reading may answer SQL_STILL_EXECUTING too: neither
+// a failure nor a missing value.
+TEST_F(ScriptedQuery, FetchesAndReadsThatKeepRunningAreRepeated) {
+  ASSERT_NO_FATAL_FAILURE(
+      LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2", "Busy.SQLGetData.1=2", "Busy.SQLGetData.2=1"})));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+  Rowset rowset(handle);
+  Binding id = Bind(handle, 1);
+  Binding note = Bind(handle, 2);
+  ASSERT_EQ(id->bound, 0u) << "beside a long column the integer is read at each record";
+  for (const auto& [number, text] : {std::pair{7, u"first"}, std::pair{8, u"second"}}) {
+    ASSERT_EQ(Fetch(handle), 0u);
+    const ReadValue read = Read(handle, id.get(), 0);
+    EXPECT_EQ(read.result, 0u);
+    EXPECT_EQ(read.isNull, 0);
+    EXPECT_EQ(read.bytes, BytesOf(int32_t{number}));
+    const ReadValue longText = Read(handle, note.get(), 0);
+    EXPECT_EQ(longText.result, 0u);
+    EXPECT_EQ(longText.bytes, TextBytes(text));
+  }
+  EXPECT_EQ(Returns("SQLFetch"), (std::vector<std::string>{kBusy, kBusy, kDone, kBusy, kBusy, kDone}));
+  EXPECT_EQ(Returns("SQLGetData", "Column=1"),
+            (std::vector<std::string>{kBusy, kBusy, kDone, kBusy, kBusy, kDone}));
+  const std::vector<std::string> noteReads = Returns("SQLGetData", "Column=2");
+  ASSERT_FALSE(noteReads.empty());
+  EXPECT_EQ(noteReads.front(), kBusy);
+  EXPECT_EQ(std::count(noteReads.begin(), noteReads.end(), kFailed), 0);
+}
+
+// A driver that cannot tell how much of a long value is left still hands all of it over.
+TEST_F(ScriptedQuery, LongValuesOfUnknownLengthArriveWhole) {
+  ASSERT_NO_FATAL_FAILURE(LogOn({
+      "Query.big=SELECT note, photo FROM big",
+      "Columns.big=note:SQL_WLONGVARCHAR:2000000|photo:SQL_LONGVARBINARY:2000000",
+      "Row.big.1=REPEAT(300000,a€😀)|REPEAT(250000,00FF7F)",
+      "NoTotal.SQLGetData=yes",
+  }));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors, u"SELECT note, photo FROM big"), 0u) << ChainText(errors.head);
+  Rowset rowset(handle);
+  Binding note = Bind(handle, 1);
+  Binding photo = Bind(handle, 2);
+  ASSERT_EQ(Fetch(handle), 0u);
+
+  std::u16string text;
+  while (text.size() < 400000) text += u"a€😀";
+  const ReadValue readText = Read(handle, note.get(), 0);
+  EXPECT_EQ(readText.result, 0u);
+  EXPECT_EQ(readText.type, static_cast<uint32_t>(DbValueType_Memo));
+  EXPECT_EQ(readText.bytes, TextBytes(text));
+
+  std::vector<std::byte> bytes;
+  for (std::size_t i = 0; bytes.size() < 250000; ++i)
+    bytes.push_back(std::byte{static_cast<unsigned char>("\x00\xFF\x7F"[i % 3])});
+  const ReadValue readBinary = Read(handle, photo.get(), 0);
+  EXPECT_EQ(readBinary.result, 0u);
+  EXPECT_EQ(readBinary.type, static_cast<uint32_t>(DbValueType_Blob));
+  EXPECT_EQ(readBinary.bytes, bytes);
+  EXPECT_GT(Returns("SQLGetData", "Column=2").size(), 3u) << "read in several pieces";
+}
+
+// A later piece of a long value that fails fails the value, with the driver's chain: what was read
+// so far is never passed off as the whole.
+TEST_F(ScriptedQuery, ALongValueWhosePieceFailsIsAnError) {
+  struct Case {
+    const char* name;
+    const char* column;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"text", "SQL_WLONGVARCHAR", "REPEAT(200000,x)"},
+      {"binary", "SQL_LONGVARBINARY", "REPEAT(200000,A5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The cases share the test's call log.
+    const std::size_t readsBefore = Returns("SQLGetData", "Column=1").size();
+    ASSERT_NO_FATAL_FAILURE(LogOn({
+        "Query.big=SELECT big FROM t",
+        std::string("Columns.big=big:") + c.column + ":2000000",
+        std::string("Row.big.1=") + c.value,
+        "FailAt.SQLGetData.1=2:08S01:104:Link lost",
+    }));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors, u"SELECT big FROM t"), 0u) << ChainText(errors.head);
+    Rowset rowset(handle);
+    Binding big = Bind(handle, 1);
+    ASSERT_EQ(Fetch(handle), 0u);
+    void* value = nullptr;
+    uint16_t isNull = 7;
+    uint32_t type = 0;
+    uint32_t kind = 0;
+    EXPECT_EQ(DbReadFieldValue(handle, big.get(), 0, 0, &value, 0, &isNull, &type, &kind, &errors.head),
+              static_cast<DbResult>(DbErr_DatabaseFailure));
+    EXPECT_EQ(value, nullptr);
+    EXPECT_NE(ChainText(errors.head).find("Link lost"), std::string::npos) << ChainText(errors.head);
+    const std::vector<std::string> reads = Returns("SQLGetData", "Column=1");
+    EXPECT_EQ(std::vector<std::string>(reads.begin() + static_cast<std::ptrdiff_t>(readsBefore), reads.end()),
+              (std::vector<std::string>{kCut, kFailed}));
+    rowset.reset();
+    logon_.reset();
+  }
+}
+
+// A fetch that fails at the third row answers 1 with the driver's chain; the rowset closes and the
+// logon ends as usual after it.
+TEST_F(ScriptedQuery, AFailingFetchAnswers1AndLeavesTheLogonWhole) {
+  ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {"FailAt.SQLFetch.sales=3:HY000:9:Row 3 is lost"})));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+  const DbReadOptions options{0, 1, 0};
+  EXPECT_EQ(DbReadRecord(handle, DbReadDirection_Next, nullptr, &options, &errors.head), 0u);
+  EXPECT_EQ(DbReadRecord(handle, DbReadDirection_Next, nullptr, &options, &errors.head), 0u);
+  EXPECT_EQ(DbReadRecord(handle, DbReadDirection_Next, nullptr, &options, &errors.head),
+            static_cast<DbResult>(DbErr_DatabaseFailure));
+  EXPECT_NE(ChainText(errors.head).find("Row 3 is lost"), std::string::npos) << ChainText(errors.head);
+  EXPECT_EQ(DbCloseRowset(handle, nullptr), 0u);
+  EXPECT_EQ(DbLogoffServer(logon_->server, nullptr), 0u);
+  logon_->server = nullptr;
+  EXPECT_EQ(Returns("SQLFetch"), (std::vector<std::string>{kDone, kDone, kFailed}));
+  EXPECT_EQ(Returns("SQLFreeHandle", "HandleType=SQL_HANDLE_STMT"), std::vector<std::string>{kDone});
+  EXPECT_EQ(Returns("SQLDisconnect"), std::vector<std::string>{kDone});
+}
+
+// A time of day read through a timestamp buffer gets the driver's idea of a date, today; the host
+// is given none, Julian day 0.
+TEST_F(ScriptedQuery, ATimeOfDayCarriesNoDate) {
+  ASSERT_NO_FATAL_FAILURE(LogOn({
+      "Query.times=SELECT at FROM times",
+      "Columns.times=at:SQL_TYPE_TIME:8",
+      "Row.times.1=13:45:06",
+  }));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors, u"SELECT at FROM times"), 0u) << ChainText(errors.head);
+  Rowset rowset(handle);
+  Binding at = Bind(handle, 1);
+  ASSERT_EQ(Fetch(handle), 0u);
+  const ReadValue read = Read(handle, at.get(), 0);
+  EXPECT_EQ(read.result, 0u);
+  EXPECT_EQ(read.type, static_cast<uint32_t>(DbValueType_Time));
+  EXPECT_EQ(read.bytes, BytesOf(DbDateTime{0, 13 * 3600 + 45 * 60 + 6, 0}));
+  EXPECT_NE(log_.Text().find("SQLBindCol\tStatement=1\tColumn=1\tCType=SQL_C_TYPE_TIMESTAMP"),
+            std::string::npos)
+      << log_.Text();
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing
