@@ -182,6 +182,8 @@ GRANT ALL ON $other_database.* TO '$user'@'$host';
 SQL
 }
 
+# PostgreSQL's driver describes a boolean column as text unless BoolsAsChar is off; the data sources
+# turn it off, as a user who wants booleans read as such does.
 write_odbc_files() {
   local scripted=$1 pg_port=$2 maria_port=$3 sqlite_driver pg_driver maria_driver
   sqlite_driver=$(odbc_driver_file libsqliteodbc libsqlite3odbc.so)
@@ -213,6 +215,7 @@ Driver = OVDB PostgreSQL
 Servername = $host
 Port = $pg_port
 Database = $database
+BoolsAsChar = 0
 
 [ovdb_mariadb]
 Driver = OVDB MariaDB
@@ -230,6 +233,7 @@ DRIVER=OVDB PostgreSQL
 SERVERNAME=$host
 PORT=$pg_port
 DATABASE=$database
+BOOLSASCHAR=0
 INI
   cat >"$dir/mariadb.dsn" <<INI
 [ODBC]

@@ -21,9 +21,11 @@ struct DatabaseProfile {
   // The settings' prefix: OVDB_TEST_SQLITE, OVDB_TEST_POSTGRES or OVDB_TEST_MARIADB.
   const char* prefix;
   bool needsCredentials;
-  // A text column that holds any character, and a binary literal of bytes in hexadecimal.
+  // A text column that holds any character, a binary literal of bytes in hexadecimal, and a text
+  // literal of UTF-8 bytes in hexadecimal.
   const char* textCharset;
   std::string (*binaryLiteral)(const std::string& hex);
+  std::string (*textLiteral)(const std::string& hex);
 };
 
 struct RowsetCloser {

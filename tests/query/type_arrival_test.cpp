@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf.h"
 #include "tests/query/query_session.h"
 
 namespace ovdb::query_testing {
@@ -24,10 +25,22 @@ std::string ByteaLiteral(const std::string& hex) {
   return "decode('" + hex + "', 'hex')";
 }
 
+// Text from the hexadecimal digits of its UTF-8 bytes. SQLite's driver cannot take a character
+// beyond the BMP in the text of a statement, so such text is never written into one as it stands.
+std::string SqliteText(const std::string& hex) {
+  return "CAST(X'" + hex + "' AS TEXT)";
+}
+std::string PostgresText(const std::string& hex) {
+  return "convert_from(decode('" + hex + "', 'hex'), 'UTF8')";
+}
+std::string MariadbText(const std::string& hex) {
+  return "CONVERT(X'" + hex + "' USING utf8mb4)";
+}
+
 const DatabaseProfile kProfiles[] = {
-    {"SQLite", "OVDB_TEST_SQLITE", false, "", HexLiteral},
-    {"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", ByteaLiteral},
-    {"MariaDB", "OVDB_TEST_MARIADB", true, " CHARACTER SET utf8mb4", HexLiteral},
+    {"SQLite", "OVDB_TEST_SQLITE", false, "", HexLiteral, SqliteText},
+    {"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", ByteaLiteral, PostgresText},
+    {"MariaDB", "OVDB_TEST_MARIADB", true, " CHARACTER SET utf8mb4", HexLiteral, MariadbText},
 };
 enum Database { SQLite, PostgreSQL, MariaDB };
 
@@ -57,12 +70,6 @@ std::vector<std::byte> Decimal(uint64_t magnitude, uint8_t scale, bool negative 
                            static_cast<uint8_t>(negative ? DbDecimal_Negative : 0), 0, magnitude});
 }
 
-// A long text of several megabytes with characters from beyond the BMP in it, and its SQL literal.
-const std::u16string kLongText = [] {
-  std::u16string text;
-  for (int i = 0; i < 400000; ++i) text += u"long text ";
-  return text;
-}();
 std::string HexOf(const std::vector<std::byte>& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string hex;
@@ -72,6 +79,20 @@ std::string HexOf(const std::vector<std::byte>& bytes) {
   }
   return hex;
 }
+// The literal of a text case: the hexadecimal digits of its UTF-8 bytes.
+std::string Utf8HexOf(const std::u16string& text) {
+  const std::string utf8 = platform::Utf16ToUtf8(text);
+  return HexOf(BytesOf(utf8.data(), utf8.size()));
+}
+
+// Two characters beyond the BMP and one within it that takes two bytes in UTF-8.
+const std::u16string kBeyondBmp = u"a\U0001F600\u00E9z\U0001D11E";
+// A long text of several megabytes with characters from beyond the BMP in it.
+const std::u16string kLongText = [] {
+  std::u16string text;
+  for (int i = 0; i < 400000; ++i) text += u"long \U0001F600 \u00E9 ";
+  return text;
+}();
 const std::vector<std::byte> kLongBlob = [] {
   std::vector<std::byte> bytes(3 * 1024 * 1024 + 7);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>((i * 7 + i / 251) & 0xFF);
@@ -87,16 +108,19 @@ struct HostDelivery {
   bool direct = false;
 };
 
+// How a case's literal is written: as SQL, or as the hexadecimal digits of bytes or of a UTF-8 text.
+enum class Literal { Sql, Bytes, Utf8 };
+
 struct TypeCase {
   const char* name;
   // The declared type on SQLite, PostgreSQL and MariaDB; null where the database holds no such value.
   std::array<const char*, 3> types;
-  // The SQL literal, or for a binary value the bytes' hexadecimal digits.
+  // The SQL literal, or hexadecimal digits (see literalKind).
   std::string literal;
   uint32_t type;
   std::vector<std::byte> value;
   HostDelivery host{};
-  bool binary = false;
+  Literal literalKind = Literal::Sql;
   // A long value: read in pieces, handed over in memory of its own.
   bool isLong = false;
 };
@@ -149,7 +173,9 @@ const TypeCase kCases[] = {
      "18446744073709551615",
      DbValueType_UInt64,
      UInt64(UINT64_MAX)},
-    {"bit_true", {"bit", nullptr, nullptr}, "1", DbValueType_Boolean, Boolean(1)},
+    // MariaDB's driver writes no length word for a bound BIT value.
+    {"bit_true", {"bit", "boolean", "bit(1)"}, "TRUE", DbValueType_Boolean, Boolean(1)},
+    {"bit_false", {"bit", "boolean", "bit(1)"}, "FALSE", DbValueType_Boolean, Boolean(0)},
     {"double",
      {"double", "double precision", "double"},
      "12.34",
@@ -189,13 +215,29 @@ const TypeCase kCases[] = {
      TextBytes(u"abc"),
      {DbValueType_String, 42, TextBytes(u"abc"), true}},
     {"text_empty", {"varchar(20)", "varchar(20)", "varchar(20)"}, "''", DbValueType_String, {}},
+    {"text_beyond_bmp",
+     {"varchar(20)", "varchar(20)", "varchar(20)"},
+     Utf8HexOf(kBeyondBmp),
+     DbValueType_String,
+     TextBytes(kBeyondBmp),
+     {DbValueType_String, 42, TextBytes(kBeyondBmp), true},
+     Literal::Utf8},
     {"long_text",
      {"text", "text", "longtext"},
-     "'" + ToUtf8(kLongText) + "'",
+     Utf8HexOf(kLongText),
      DbValueType_Memo,
      TextBytes(kLongText),
      {},
-     false,
+     Literal::Utf8,
+     true},
+    // The first piece read has room for one UTF-16 unit only.
+    {"long_text_beyond_bmp_first",
+     {"text", "text", "longtext"},
+     Utf8HexOf(u"\U0001F600x"),
+     DbValueType_Memo,
+     TextBytes(u"\U0001F600x"),
+     {},
+     Literal::Utf8,
      true},
     {"long_text_short",
      {"text", "text", "longtext"},
@@ -203,7 +245,7 @@ const TypeCase kCases[] = {
      DbValueType_Memo,
      TextBytes(u"x"),
      {},
-     false,
+     Literal::Sql,
      true},
     {"blob",
      {"longvarbinary", "bytea", "longblob"},
@@ -211,7 +253,7 @@ const TypeCase kCases[] = {
      DbValueType_Blob,
      {std::byte{10}, std::byte{11}, std::byte{12}},
      {},
-     true,
+     Literal::Bytes,
      true},
     {"long_blob",
      {"longvarbinary", "bytea", "longblob"},
@@ -219,7 +261,7 @@ const TypeCase kCases[] = {
      DbValueType_Blob,
      kLongBlob,
      {},
-     true,
+     Literal::Bytes,
      true},
 };
 
@@ -250,7 +292,9 @@ class TypeArrivalTest : public ::testing::TestWithParam<Param> {
     ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors());
     const TypeCase& c = *GetParam().typeCase;
     const std::string table = std::string("arrival_") + c.name;
-    const std::string literal = c.binary ? profile_.binaryLiteral(c.literal) : c.literal;
+    const std::string literal = c.literalKind == Literal::Bytes  ? profile_.binaryLiteral(c.literal)
+                                : c.literalKind == Literal::Utf8 ? profile_.textLiteral(c.literal)
+                                                                 : c.literal;
     const bool text = std::string(c.types[GetParam().database]).find("char") != std::string::npos ||
                       std::string(c.types[GetParam().database]).find("text") != std::string::npos;
     session_.Run(ToUtf16("DROP TABLE IF EXISTS " + table));

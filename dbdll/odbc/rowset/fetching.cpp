@@ -10,6 +10,14 @@ bool Failed(SQLRETURN result) {
   return result == SQL_ERROR || result == SQL_INVALID_HANDLE;
 }
 
+// MariaDB's driver writes no length word for a value it delivers into a bound SQL_C_BIT buffer, only
+// SQL_NULL_DATA for a NULL; the word would keep 0, which reads as NULL, or the mark of the last NULL.
+// Each row starts with the bound size, which stays only where the driver writes no word of its own.
+void PresetLengthWords(const std::vector<CColumn>& columns, std::vector<CData>& values) {
+  for (std::size_t index = 0; index < columns.size() && index < values.size(); ++index)
+    values[index].lengthIndicator = static_cast<SQLLEN>(columns[index].bindSize);
+}
+
 }  // namespace
 
 CColumn& CRowset::ColumnAt(int16_t index) {
@@ -34,6 +42,7 @@ CData* CRowset::GetData(int16_t index) {
 }
 
 SQLRETURN CRowset::FetchRow() {
+  PresetLengthWords(columns, values);
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();
   return result;
