@@ -7,6 +7,7 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/utf.h"
 #include "tests/support/test_databases.h"
 
 namespace ovdb::logon_testing {
@@ -182,14 +183,11 @@ std::string ReadFileText(const std::string& path) {
 }
 
 std::u16string ToUtf16(std::string_view text) {
-  // The settings hold ASCII only: names, ports, paths and passwords of letters, digits and ";".
-  return std::u16string(text.begin(), text.end());
+  return platform::Utf8ToUtf16(text);
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  std::string narrow;
-  for (const char16_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
-  return narrow;
+  return platform::Utf16ToUtf8(text);
 }
 
 // The driver runs on this machine's own file system, also under Wine, so the path is written with

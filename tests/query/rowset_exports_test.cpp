@@ -154,6 +154,12 @@ TEST_P(RowsetExportsTest, RefusesMissingArguments) {
   EXPECT_EQ(DbBindToField(nullptr, &request, &binding, nullptr),
             static_cast<DbResult>(DbErr_InvalidArgument));
   EXPECT_EQ(binding, nullptr);
+  // Without the bound flag's address the binding argument still comes back null, never as it went in.
+  DbFieldBinding stale{};
+  binding = &stale;
+  EXPECT_EQ(DbBindToFieldEx(nullptr, &request, nullptr, &binding, nullptr),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(binding, nullptr);
 }
 
 std::string ProfileName(const ::testing::TestParamInfo<const DatabaseProfile*>& info) {

@@ -78,7 +78,11 @@ DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields) {
 
 DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* request, uint16_t* bound,
                          DbFieldBinding** binding, DbErrorInfo** errors) {
-  if (!bound) return DbErr_InvalidArgument;
+  if (!bound) {
+    // The host frees whatever the binding argument holds, so it is never left as it came.
+    if (binding) *binding = nullptr;
+    return DbErr_InvalidArgument;
+  }
   return ovdb::BindRequestedColumn(handle, request, binding, errors,
                                    [&](ovdb::CRowset& rowset, int16_t index) {
                                      *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;

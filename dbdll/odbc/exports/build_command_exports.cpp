@@ -1,9 +1,11 @@
 // The SQL of a report's query: the query builder writes its clauses for the logon's database, and
 // the driver joins them into the statement that the host later executes.
+#include <optional>
+#include <utility>
+
+#include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
-#include "dbdll/odbc/exports/process_state.h"
-#include "dbdll/odbc/exports/server_handle.h"
-#include "dbdll/odbc/sql/query_builder_library.h"
+#include "dbdll/odbc/exports/query_builder_target.h"
 #include "dbdll/odbc/sql/statement_assembly.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
@@ -18,20 +20,14 @@ DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query, 
   if (!server || !query || query->nTables == 0 || !options) return DbErr_InvalidArgument;
   // A driver failure on the way (a clone that cannot be opened) answers 1 with its chain.
   return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
-    ovdb::QueryBuilderLibrary* queryBuilder = ovdb::ProcessQueryBuilder();
-    if (!queryBuilder) return DbErr_Unexpected;
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
-    ovdb::CConnection& connection = *available.connection;
-    if (!connection.magicWand) return DbErr_Unexpected;
-    auto answer = queryBuilder->GenerateQuery(
+    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server);
+    if (target.result != DbErr_NoError) return target.result;
+    const ovdb::CConnection& connection = *target.connection;
+    auto answer = target.library->GenerateQuery(
         connection.GetDriverFileName(), connection.magicWand->GetTypeProfileName(), query, options,
         ovdb::QueryBuilderOptionsFor(connection, ovdb::QualifiedNameUse::WriteStatement));
     if (answer.result != DbErr_NoError) {
-      if (errors) {
-        ovdb::ErrorChain former(*errors);
-        *errors = answer.errors.release();
-      }
+      ovdb::HandErrorsToHost(std::move(answer.errors), errors);
       return answer.result;
     }
     const std::optional<std::u16string> statement = ovdb::AssembleStatement(answer.value, lineBreaks != 0);

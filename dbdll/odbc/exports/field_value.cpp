@@ -326,6 +326,22 @@ bool IsCharacterType(SQLSMALLINT sqlType) {
   }
 }
 
+// The types delivered as a DbDateTime, the dialects' small date-time among them.
+bool IsDateOrTimeType(SQLSMALLINT sqlType) {
+  switch (sqlType) {
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+    case SqlType_SmallDateTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What the conversion writes for a column whose value lands in memory of the driver's or in an
 // unbound buffer of the host's.
 uint32_t DeliveredSize(SQLSMALLINT sqlType) {
@@ -345,16 +361,8 @@ uint32_t DeliveredSize(SQLSMALLINT sqlType) {
     case SQL_NUMERIC:
     case SQL_DECIMAL:
       return sizeof(DbDecimal);
-    case SQL_DATE:
-    case SQL_TYPE_DATE:
-    case SQL_TIME:
-    case SQL_TYPE_TIME:
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_TIMESTAMP:
-    case SqlType_SmallDateTime:
-      return sizeof(DbDateTime);
     default:
-      return sizeof(DbChar);
+      return IsDateOrTimeType(sqlType) ? sizeof(DbDateTime) : sizeof(DbChar);
   }
 }
 
@@ -391,15 +399,8 @@ FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, cons
       return DeliverDecimal(cell, target, type);
     case SqlType_Currency:
       return DeliverCurrency(cell, target);
-    case SQL_DATE:
-    case SQL_TYPE_DATE:
-    case SQL_TIME:
-    case SQL_TYPE_TIME:
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_TIMESTAMP:
-    case SqlType_SmallDateTime:
-      return DeliverDateTime(column.sqlType, cell, target);
     default:
+      if (IsDateOrTimeType(column.sqlType)) return DeliverDateTime(column.sqlType, cell, target);
       return DeliverText(cell, target);
   }
 }

@@ -1,8 +1,9 @@
 // The SQL literal of a host value, as the query builder writes it for the database of a logon.
+#include <utility>
+
+#include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
-#include "dbdll/odbc/exports/process_state.h"
-#include "dbdll/odbc/exports/server_handle.h"
-#include "dbdll/odbc/sql/query_builder_library.h"
+#include "dbdll/odbc/exports/query_builder_target.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 
@@ -15,20 +16,14 @@ DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value,
   if (value->kind != TypedValueKind_Scalar) return DbErr_NotSupported;
   // A driver failure on the way (a clone that cannot be opened) answers 1 with its chain.
   return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
-    ovdb::QueryBuilderLibrary* queryBuilder = ovdb::ProcessQueryBuilder();
-    if (!queryBuilder) return DbErr_Unexpected;
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
-    ovdb::CConnection& connection = *available.connection;
-    if (!connection.magicWand) return DbErr_Unexpected;
-    auto answer = queryBuilder->ConvertValueToString(connection.GetDriverFileName(),
-                                                     connection.magicWand->GetTypeProfileName(), *value,
-                                                     first, second, flag != 0);
+    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server);
+    if (target.result != DbErr_NoError) return target.result;
+    const ovdb::CConnection& connection = *target.connection;
+    auto answer = target.library->ConvertValueToString(connection.GetDriverFileName(),
+                                                       connection.magicWand->GetTypeProfileName(), *value,
+                                                       first, second, flag != 0);
     if (answer.result != DbErr_NoError) {
-      if (errors) {
-        ovdb::ErrorChain former(*errors);
-        *errors = answer.errors.release();
-      }
+      ovdb::HandErrorsToHost(std::move(answer.errors), errors);
       return answer.result;
     }
     *text = ovdb::DuplicateString(answer.value);
