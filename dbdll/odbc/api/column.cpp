@@ -24,9 +24,10 @@ uint32_t WideTextBytes(uint64_t characters) {
 }
 
 // A binary value arrives as hexadecimal text: two characters of two bytes each for every byte. An
-// unknown size, or one whose buffer size would not fit 32 bits, is read like text of unknown size.
+// unknown size, or one whose buffer size SQLBindCol could not be given as a signed 32-bit length, is
+// read like text of unknown size.
 uint32_t HexadecimalTextBytes(uint64_t columnSize) {
-  if (columnSize == 0 || columnSize > (std::numeric_limits<uint32_t>::max() - 2) / 4)
+  if (columnSize == 0 || columnSize > (uint64_t{std::numeric_limits<int32_t>::max()} - 2) / 4)
     return kUnknownTextBytes;
   return static_cast<uint32_t>(4 * columnSize + 2);
 }

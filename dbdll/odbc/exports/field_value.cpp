@@ -9,7 +9,9 @@
 #include "dbdll/odbc/api/numeric.h"
 #include "dbdll/odbc/api/type_mapping.h"
 #include "dbdll/src/dates.h"
+#include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
+#include "tqlib/tqlib.h"
 
 namespace ovdb {
 
@@ -403,6 +405,25 @@ FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, cons
       if (IsDateOrTimeType(column.sqlType)) return DeliverDateTime(column.sqlType, cell, target);
       return DeliverText(cell, target);
   }
+}
+
+std::optional<std::u16string> FieldValueTraceLine(const CColumn& column, const void* value, uint32_t type) {
+  // Values are shown in a buffer of this many characters, cut where they are longer.
+  constexpr std::size_t kShownChars = 256;
+  std::u16string shown;
+  if (type == DbValueType_String || type == DbValueType_Memo) {
+    if (value) shown = static_cast<const char16_t*>(value);
+  } else {
+    char16_t text[kShownChars] = {};
+    if (ValueToText(value, type, text, sizeof(text)) != DbErr_NoError) return std::nullopt;
+    shown = text;
+  }
+  using TQLib201::SWCharStringConv::ToString;
+  return u"At DbReadFieldValue. Data=" + shown + u",column=" + column.name + u",type=" +
+         ToString(int64_t{column.sqlType}) + u",size=" + ToString(uint64_t{column.columnSize}) +
+         u",bindType=" + ToString(int64_t{column.cType}) + u",bindSize=" +
+         ToString(uint64_t{column.bindSize}) + u",usingClientBuffer=" +
+         ToString(int64_t{column.boundToHost ? 1 : 0});
 }
 
 }  // namespace ovdb

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "dbdll/odbc/api/column.h"
 
@@ -44,5 +46,9 @@ uint32_t RequiredValueSize(const CColumn& column);
 // type on entry and the type of what was written on return.
 FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, const FieldTarget& target,
                                   uint32_t& type);
+
+// The trace line of a value read: the value as text (texts as they are, anything else converted for
+// display), the column and how it was read. Nothing when the value has no display text.
+std::optional<std::u16string> FieldValueTraceLine(const CColumn& column, const void* value, uint32_t type);
 
 }  // namespace ovdb

@@ -9,6 +9,7 @@
 #include "dbdll/odbc/exports/rowset_handle.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
+#include "src/tracing.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -112,6 +113,9 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
   type = delivered;
   kind = owned ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
   if (owned) value = owned.release();
+  if (IsTraceLevelEnabled(TraceLevel::FieldValue)) {
+    if (const auto line = FieldValueTraceLine(*column, value, type)) Trace(TraceLevel::FieldValue, *line);
+  }
   return DbErr_NoError;
 }
 

@@ -125,15 +125,18 @@ void CRowset::SetMaxRows(uint32_t maxRows) {
 // ---- Closing ----
 
 void CRowset::Close() {
-  parameters_.clear();
   if (!ownsStatement) {
+    parameters_.clear();
     ownedDialect_.reset();
     ownedApi_.reset();
     dialect = nullptr;
     api = nullptr;
     return;
   }
-  if (!statementOpen) return;
+  if (!statementOpen) {
+    parameters_.clear();
+    return;
+  }
   if (!api) throw MakeInternalError(Text::NullConnectionPointer);
   // The cursor may have been closed at the last row already; the connection is free again all the same.
   if (markedBusy_ && !cursorOpen) SetCursorOpen(false);
@@ -146,6 +149,9 @@ void CRowset::Close() {
     closeFailure = std::current_exception();
   }
   FreeStatement();
+  // Polling a prepared statement to its end executes it with its parameters, so their copies go
+  // only with the statement.
+  parameters_.clear();
   if (closeFailure) std::rethrow_exception(closeFailure);
 }
 
@@ -162,9 +168,12 @@ void CRowset::CloseCursor() {
   // Any other failure leaves nothing open that freeing the statement would not end.
   if (stillRunning == failure.errors.end()) return;
   TraceStatement(TraceLevel::Failure, u"Close rowset failed: ", stillRunning->message);
-  do {
+  // Only a statement that last answered SQL_STILL_EXECUTING is polled: the poll of a finished one
+  // would run it once more.
+  while (stillExecuting_) {
     TQLib201::CSIProcess::MilliWait(kStillExecutingWaitMs);
-  } while (Reexecute() == SQL_STILL_EXECUTING);
+    Reexecute();
+  }
   result = api->CloseCursor(statement);
   if (!Succeeded(result)) throw MakeStatementError();
 }

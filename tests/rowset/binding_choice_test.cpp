@@ -1,0 +1,145 @@
+// The C type and buffer size each SQL type is bound with, and which host buffers a column is
+// delivered into: straight from the driver, converted at each read, or not at all.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/rowset/rowset.h"
+
+namespace ovdb::testing {
+namespace {
+
+CColumn Column(SQLSMALLINT sqlType, uint64_t columnSize = 0) {
+  CColumn column;
+  column.sqlType = sqlType;
+  column.columnSize = columnSize;
+  return column;
+}
+
+CColumn With(CColumn column, bool isUnsigned, bool keepBigIntAsDouble = false, uint32_t odbcMajor = 3) {
+  column.isUnsigned = isUnsigned;
+  column.keepBigIntAsDouble = keepBigIntAsDouble;
+  column.driverOdbcMajor = odbcMajor;
+  return column;
+}
+
+TEST(BindingChoice, EachSqlTypeHasItsCTypeAndSize) {
+  struct Case {
+    const char* name;
+    CColumn column;
+    SQLSMALLINT cType;
+    uint32_t bindSize;
+  };
+  const Case cases[] = {
+      {"varchar(40)", Column(SQL_VARCHAR, 40), SQL_C_WCHAR, 82},
+      {"varchar of unknown size", Column(SQL_VARCHAR, 0), SQL_C_WCHAR, 65536},
+      {"wvarchar(65535)", Column(SQL_WVARCHAR, 65535), SQL_C_WCHAR, 131072},
+      {"wvarchar(65536)", Column(SQL_WVARCHAR, 65536), SQL_C_WCHAR, 65536},
+      {"a code between the private ones", Column(1994, 10), SQL_C_WCHAR, 22},
+      {"longvarchar(100)", Column(SQL_LONGVARCHAR, 100), SQL_C_WCHAR, 202},
+      {"wlongvarchar(32766)", Column(SQL_WLONGVARCHAR, 32766), SQL_C_WCHAR, 65534},
+      {"wlongvarchar(32767)", Column(SQL_WLONGVARCHAR, 32767), SQL_C_WCHAR, 1},
+      {"longvarchar of unknown size", Column(SQL_LONGVARCHAR, 0), SQL_C_WCHAR, 1},
+      {"varbinary(10)", Column(SQL_VARBINARY, 10), SQL_C_WCHAR, 42},
+      {"binary of unknown size", Column(SQL_BINARY, 0), SQL_C_WCHAR, 65536},
+      {"varbinary too large for a buffer length", Column(SQL_VARBINARY, 600000000), SQL_C_WCHAR, 65536},
+      {"longvarbinary", Column(SQL_LONGVARBINARY, 1000000), SQL_C_BINARY, 1},
+      {"guid", Column(SQL_GUID, 36), SQL_C_WCHAR, 74},
+      {"decimal", Column(SQL_DECIMAL, 10), SQL_C_DOUBLE, 8},
+      {"currency", Column(SqlType_Currency, 19), SQL_C_DOUBLE, 8},
+      {"real", Column(SQL_REAL), SQL_C_DOUBLE, 8},
+      {"integer", With(Column(SQL_INTEGER), false), SQL_C_LONG, 4},
+      {"unsigned integer", With(Column(SQL_INTEGER), true), SQL_C_ULONG, 4},
+      {"smallint", With(Column(SQL_SMALLINT), false), SQL_C_SSHORT, 2},
+      {"unsigned smallint", With(Column(SQL_SMALLINT), true), SQL_C_USHORT, 2},
+      {"tinyint", With(Column(SQL_TINYINT), false), SQL_C_STINYINT, 1},
+      {"unsigned tinyint", With(Column(SQL_TINYINT), true), SQL_C_UTINYINT, 1},
+      {"bigint", With(Column(SQL_BIGINT), false), SQL_C_SBIGINT, 8},
+      {"unsigned bigint", With(Column(SQL_BIGINT), true), SQL_C_UBIGINT, 8},
+      {"bigint kept as double", With(Column(SQL_BIGINT), true, true), SQL_C_DOUBLE, 8},
+      {"bigint of an ODBC 2 driver", With(Column(SQL_BIGINT), false, false, 2), SQL_C_DOUBLE, 8},
+      {"bit", Column(SQL_BIT), SQL_C_BIT, 1},
+      {"time of ODBC 2", Column(SQL_TIME), SQL_C_TIMESTAMP, 16},
+      {"date", Column(SQL_TYPE_DATE), SQL_C_TYPE_TIMESTAMP, 16},
+      {"time", Column(SQL_TYPE_TIME), SQL_C_TYPE_TIMESTAMP, 16},
+      {"small date-time", Column(SqlType_SmallDateTime), SQL_C_TYPE_TIMESTAMP, 16},
+  };
+  CMagicWand dialect;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CColumn column = c.column;
+    dialect.ChooseBinding(column);
+    EXPECT_EQ(column.cType, c.cType);
+    EXPECT_EQ(column.bindSize, c.bindSize);
+    CColumn unbound = c.column;
+    dialect.ChooseBindingEx(unbound, true);
+    EXPECT_EQ(unbound.cType, c.cType) << "the same for a column read after each fetch";
+    EXPECT_EQ(unbound.bindSize, c.bindSize);
+  }
+}
+
+TEST(BindingChoice, ExactNumbersBindAsNumericStructuresOnlyWhenTheDialectSaysSo) {
+  CMagicWand dialect;
+  dialect.numericsAsDouble = false;
+  for (const SQLSMALLINT sqlType : {SQLSMALLINT{SQL_NUMERIC}, SQLSMALLINT{SQL_DECIMAL}, SqlType_Currency}) {
+    SCOPED_TRACE(sqlType);
+    CColumn column = Column(sqlType, 10);
+    dialect.ChooseBinding(column);
+    EXPECT_EQ(column.cType, SQL_C_NUMERIC);
+    EXPECT_EQ(column.bindSize, sizeof(SQL_NUMERIC_STRUCT));
+  }
+  CColumn real = Column(SQL_DOUBLE);
+  dialect.ChooseBinding(real);
+  EXPECT_EQ(real.cType, SQL_C_DOUBLE);
+}
+
+DbFieldBindingRequest Request(void* buffer, uint32_t size, uint32_t type) {
+  DbFieldBindingRequest request{};
+  request.hostBuffer = buffer;
+  request.hostBufferSize = size;
+  request.hostValueType = type;
+  return request;
+}
+
+TEST(BindingChoice, HostBuffersTakeTheValueDirectlyOrByConversion) {
+  struct Case {
+    const char* name;
+    CColumn column;
+    uint32_t size;
+    uint32_t type;
+    bool numericsAsDouble;
+    bool direct;
+    bool converted;
+  };
+  const Case cases[] = {
+      {"int32 on integer", Column(SQL_INTEGER), 4, DbValueType_Int32, true, true, false},
+      {"int32 of 8 bytes on integer", Column(SQL_INTEGER), 8, DbValueType_Int32, true, false, false},
+      {"int16 on integer", Column(SQL_INTEGER), 2, DbValueType_Int16, true, false, false},
+      {"text of the column's size", Column(SQL_VARCHAR, 40), 82, DbValueType_String, true, true, false},
+      {"text of another size", Column(SQL_VARCHAR, 40), 100, DbValueType_String, true, false, false},
+      {"double on double", Column(SQL_DOUBLE), 8, DbValueType_Double, true, false, true},
+      {"double on bigint", Column(SQL_BIGINT), 8, DbValueType_Double, true, false, true},
+      {"double too small on bigint", Column(SQL_BIGINT), 4, DbValueType_Double, true, false, false},
+      {"int64 on bigint", Column(SQL_BIGINT), 8, DbValueType_Int64, true, false, false},
+      {"any 8 bytes on a numeric structure", Column(SQL_DECIMAL, 10), 8, DbValueType_Int32, false, false,
+       true},
+      {"unset type", Column(SQL_INTEGER), 4, DbValueType_Unset, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dialect = std::make_unique<CMagicWand>();
+    dialect->numericsAsDouble = c.numericsAsDouble;
+    CRowset rowset(SQL_NULL_HSTMT, nullptr, std::move(dialect));
+    CColumn column = c.column;
+    rowset.dialect->ChooseBinding(column);
+    double buffer[4] = {};
+    const FieldBindingChoice choice = rowset.ChooseFieldBinding(column, Request(buffer, c.size, c.type));
+    EXPECT_EQ(choice.direct, c.direct);
+    EXPECT_EQ(choice.converted, c.converted);
+    EXPECT_FALSE(rowset.ChooseFieldBinding(column, Request(nullptr, c.size, c.type)).direct) << "no buffer";
+  }
+}
+
+}  // namespace
+}  // namespace ovdb::testing
