@@ -149,7 +149,10 @@ static DbResult PrintRows(DbRowsetHandle* rowset, DbErrorInfo** errors) {
       if (result != DbErr_NoError) break;
       PrintValue(types[i], value, nulls[i], bound[i], kWidths[i]);
       putchar(i + 1 < kColumns ? ' ' : '\n');
-      if (!bound[i] && !nulls[i] && kinds[i] == DbValueKind_DriverMemory) DbFreeFieldValue(value);
+      /* Memory the driver handed over is the host's: a long binary value (DbValueType_Blob) is a
+         global-memory block, released as the system releases those; anything else DbFreeFieldValue. */
+      if (!bound[i] && !nulls[i] && kinds[i] == DbValueKind_DriverMemory && types[i] != DbValueType_Blob)
+        DbFreeFieldValue(value);
     }
   }
   for (i = 0; i < kColumns; ++i) {
@@ -219,7 +222,11 @@ static int RunReport(DbServerHandle* server) {
         DbExecuteQuery(server, DbExecuteMode_Direct, &query, &options, sql, NULL, &rowset, NULL, &errors);
   } while (result == DbErr_StillExecuting);
   DbFreeString(sql);
-  if (result != DbErr_NoError) return Failed("DbExecuteQuery", result, errors);
+  if (result != DbErr_NoError) {
+    /* A statement that failed while it was being polled leaves its handle with the host. */
+    DbCloseRowset(rowset, NULL);
+    return Failed("DbExecuteQuery", result, errors);
+  }
 
   result = PrintRows(rowset, &errors);
   DbCloseRowset(rowset, NULL);
