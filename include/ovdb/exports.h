@@ -180,4 +180,119 @@ OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBin
                                         uint16_t* isNull, uint32_t* type, uint32_t* kind,
                                         DbErrorInfo** errors);
 
+/* ---- Catalog: qualifiers, table lists, table info ---- */
+
+/* One level of the qualifier tree: with a null node the top level (catalogs, or owners where there
+   are no catalogs), with a catalog's node its owners, with an owner's node nothing. The host expands
+   level by level; the driver keeps which level it listed last. On success with names, *qualifiers is
+   an array of *count records holding only their name; free it with DbFreeTableQualifiers. With no
+   names it answers 0 and leaves both untouched. Answers 0; 12 for a null handle, request or out
+   pointer; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+OVDB_EXTERN_C DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions* request,
+                                              const DbTableQualifier* node, DbTableQualifier*** qualifiers,
+                                              uint32_t* count, DbErrorInfo** errors);
+
+/* Releases an array of qualifier records (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeTableQualifiers(uint32_t count, DbTableQualifier** qualifiers);
+
+/* The tables, views and stored procedures under the qualifier path (owner first, then catalog; null
+   for the whole list). A path or a non-zero flag before the qualifier tree is expanded to its last
+   level answers 0 and writes nothing. On success with objects, *tables is an array of *count records
+   (tables first, then procedures); free it with DbFreeTableList. With no objects it answers 0 and
+   leaves both untouched. Answers 0; 12 for a null handle, request or out pointer; 10; 11 or 202 when
+   no connection can be had; 1 with the server's chain, also when the tables could not be listed. */
+OVDB_EXTERN_C DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* request,
+                                        const DbTableQualifier* path, int16_t flag, DbTableInfo*** tables,
+                                        uint32_t* count, DbErrorInfo** errors);
+
+/* Releases an array of table records; the count is passed by address (null array accepted). Answers
+   0. */
+OVDB_EXTERN_C DbResult DbFreeTableList(uint32_t* count, DbTableInfo** tables);
+
+/* The stored procedure, or else the table or view, of that name (plain, qualified or quoted).
+   *table is null unless it answers 0; free it with DbFreeTableInfo. Answers 0; 12 for a null handle,
+   name or out pointer; 230 when nothing of that name exists; 230 with the server's chain when the
+   lookup failed; 10; 11 or 202 when no connection can be had. */
+OVDB_EXTERN_C DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name,
+                                          const DbTableInfoOptions* options, DbTableInfo** table,
+                                          DbErrorInfo** errors);
+/* DbFetchTableInfoEx with the default options. */
+OVDB_EXTERN_C DbResult DbFetchTableInfo(DbServerHandle* server, const DbChar* name, DbTableInfo** table,
+                                        DbErrorInfo** errors);
+
+/* Releases a table record (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeTableInfo(DbTableInfo* table);
+
+/* ---- Catalog: fields and parameters ---- */
+
+/* The fields of a table or view from the catalog, or of a stored procedure from the result of its
+   call: parameters describes the procedure's parameters (required when nParameters is above 0) and
+   values holds one value for each input and input-output parameter, in their order. Without
+   parameters the driver looks them up and calls with defaults. A procedure may be run to learn its
+   result. On success *fields is an array of *count records; free it with DbFreeFieldList. *fields is
+   null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer; 400 for a result
+   without columns; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, uint32_t nParameters,
+                                          const DbParameterInfo* const* parameters,
+                                          const TypedValue* const* values, uint32_t* count,
+                                          DbFieldInfo*** fields, DbErrorInfo** errors);
+
+/* The parameters of a stored procedure (a record of type 5), the return value and result columns
+   included where the driver lists them. On success *parameters is an array of *count records; free
+   it with DbFreeParametersList. For any other record it answers 0 with *parameters null and *count
+   untouched. Answers 0; 12 for a null handle, record or out pointer; 10; 11 or 202 when no connection
+   can be had; 1 with the server's chain. */
+OVDB_EXTERN_C DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
+                                              DbParameterInfo*** parameters, DbErrorInfo** errors);
+
+/* Releases an array of parameter records (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** parameters);
+
+/* ---- Keys, indexes, expressions, server functions, driver information ------------------------ */
+
+/* The foreign keys from the table foreign to the table primary; either may be null (no restriction),
+   not both. On success *keys is an array of *count records, each key's column pairs in key order;
+   free it with DbFreeForeignKeyInfoList. *keys is null and *count 0 unless it answers 0 with keys.
+   Answers 0; 12 for a null server or out pointer, or no table; 1 with the server's chain; 202, 10
+   or 11. */
+OVDB_EXTERN_C DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
+                                           const DbTableInfo* foreign, uint32_t* count, DbForeignKeyInfo*** keys,
+                                           DbErrorInfo** errors);
+
+/* Releases an array of foreign-key records (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeForeignKeyInfoList(uint32_t count, DbForeignKeyInfo** keys);
+
+/* The indexes of the table, each with its columns in order. On success *indexes is an array of
+   *count records; free it with DbFreeIndexList. A view or a stored procedure answers 0 with *count 0
+   and *indexes untouched. Answers 0; 12 for a null argument; 1 with the server's chain; 202, 10 or
+   11. */
+OVDB_EXTERN_C DbResult DbFetchTableIndexes(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
+                                           DbIndexInfo*** indexes, DbErrorInfo** errors);
+
+/* Releases an array of index records (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeIndexList(uint32_t count, DbIndexInfo** indexes);
+
+/* Types the field's expression as the server does, selecting it from the tables (each under its
+   alias) or from the database's table for constants. Writes type, nBytesInField and stringKind of
+   the field, which stays the host's; precision is 0. Answers 0; 12 for a null server, field or
+   table record, or an empty expression; 1 with the server's chain; 11 when the result has other than
+   one column; 202 or 10. */
+OVDB_EXTERN_C DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, uint32_t nTables,
+                                                 const DbTableInfo* const* tables, DbErrorInfo** errors);
+
+/* The functions the server evaluates, by category: mode 1 the scalar ones, 2 the aggregates, 3 both.
+   *answer is made whenever the handle and the mode are valid, also when the answer is not 0; free it
+   with DbFreeServerFunctionInfo. Answers 0; 12 for a null argument or a mode outside 1 to 3; 11 for
+   a handle without connection; 10 (then *answer is empty or null). */
+OVDB_EXTERN_C DbResult DbGetServerFunctionInfo(DbServerHandle* server, uint32_t mode, ServerFunctionInfo** answer,
+                                               void* reserved);
+
+/* Releases a function catalogue and everything in it (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreeServerFunctionInfo(ServerFunctionInfo* answer);
+
+/* One answer about the driver, or, for most ids, about the logon's database (server may be null for
+   the others). Answers 0 with *answer written; 100 for an unknown id; 101 when the id needs a server;
+   11 for a handle without connection; 12 for a null answer pointer; 10. */
+OVDB_EXTERN_C DbResult DbGetInfo(DbServerHandle* server, uint32_t id, uint32_t* answer, void* reserved);
+
 #endif

@@ -198,6 +198,51 @@ typedef struct DbForeignKeyInfo {
   uint32_t keyKind2; /* 4 */
 } DbForeignKeyInfo;
 
+/* ---- Server functions ------------------------------------------------------------------------
+
+   The functions the data source evaluates, by category, as DbGetServerFunctionInfo answers them.
+   Types are DbValueType codes, 255 for any type and 250 for the type of the argument. */
+
+/* An argument, or a target type of CONVERT. */
+typedef struct ServerFunctionArg {
+  uint32_t size; /* 24 */
+  DbChar* name;  /* null for an argument; the ODBC type name for a CONVERT target */
+  uint32_t type;
+} ServerFunctionArg;
+
+/* The target types of CONVERT. */
+typedef struct ServerFunctionTypeList {
+  uint32_t size; /* 24 */
+  uint32_t count;
+  ServerFunctionArg** items;
+  uint32_t listKind; /* 2 */
+} ServerFunctionTypeList;
+
+typedef struct ServerFunctionEntry {
+  uint32_t size; /* 48 */
+  DbChar* name;
+  uint32_t returnType;
+  uint32_t nArgs;
+  ServerFunctionArg** args;
+  ServerFunctionTypeList* convertTargets; /* CONVERT only */
+  uint32_t functionKind;                  /* 2 for a scalar function, 0 for an aggregate */
+} ServerFunctionEntry;
+
+typedef struct ServerFunctionCategory {
+  uint32_t size; /* 32 */
+  DbChar* name;
+  uint32_t count;
+  ServerFunctionEntry** functions;
+} ServerFunctionCategory;
+
+/* The answer: the offered categories; same layout as ValueList. Freed with
+   DbFreeServerFunctionInfo. */
+typedef struct ServerFunctionInfo {
+  uint32_t size; /* 16 */
+  uint32_t count;
+  ServerFunctionCategory** categories;
+} ServerFunctionInfo;
+
 /* ---- Queries --------------------------------------------------------------------------------- */
 
 typedef struct DbQuerySubOption {
@@ -455,6 +500,28 @@ OVDB_CHECK_LAYOUT(DbForeignKeyInfo, foreignKeyName, 16);
 OVDB_CHECK_LAYOUT(DbForeignKeyInfo, keyColumns, 24);
 OVDB_CHECK_LAYOUT(DbForeignKeyInfo, keyKind1, 32);
 OVDB_CHECK_LAYOUT(DbForeignKeyInfo, keyKind2, 36);
+
+OVDB_CHECK_SIZE(ServerFunctionArg, 24);
+OVDB_CHECK_LAYOUT(ServerFunctionArg, name, 8);
+OVDB_CHECK_LAYOUT(ServerFunctionArg, type, 16);
+OVDB_CHECK_SIZE(ServerFunctionTypeList, 24);
+OVDB_CHECK_LAYOUT(ServerFunctionTypeList, count, 4);
+OVDB_CHECK_LAYOUT(ServerFunctionTypeList, items, 8);
+OVDB_CHECK_LAYOUT(ServerFunctionTypeList, listKind, 16);
+OVDB_CHECK_SIZE(ServerFunctionEntry, 48);
+OVDB_CHECK_LAYOUT(ServerFunctionEntry, name, 8);
+OVDB_CHECK_LAYOUT(ServerFunctionEntry, returnType, 16);
+OVDB_CHECK_LAYOUT(ServerFunctionEntry, nArgs, 20);
+OVDB_CHECK_LAYOUT(ServerFunctionEntry, args, 24);
+OVDB_CHECK_LAYOUT(ServerFunctionEntry, convertTargets, 32);
+OVDB_CHECK_LAYOUT(ServerFunctionEntry, functionKind, 40);
+OVDB_CHECK_SIZE(ServerFunctionCategory, 32);
+OVDB_CHECK_LAYOUT(ServerFunctionCategory, name, 8);
+OVDB_CHECK_LAYOUT(ServerFunctionCategory, count, 16);
+OVDB_CHECK_LAYOUT(ServerFunctionCategory, functions, 24);
+OVDB_CHECK_SIZE(ServerFunctionInfo, 16);
+OVDB_CHECK_LAYOUT(ServerFunctionInfo, count, 4);
+OVDB_CHECK_LAYOUT(ServerFunctionInfo, categories, 8);
 
 OVDB_CHECK_SIZE(DbQuerySubOptions, 72);
 OVDB_CHECK_LAYOUT(DbQuerySubOption, text1, 8);

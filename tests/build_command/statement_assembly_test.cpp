@@ -60,6 +60,7 @@ TEST(BuildProcedureCallText, MarksOnlyTheParametersThatTakeAValue) {
   const DbParameterInfo output = parameter(DbParameterDirection_Output);
   const DbParameterInfo inOut = parameter(DbParameterDirection_InputOutput);
   const DbParameterInfo returned = parameter(DbParameterDirection_ReturnValue);
+  const DbParameterInfo resultColumn = parameter(DbParameterDirection_ResultColumn);
   struct Case {
     std::vector<const DbParameterInfo*> parameters;
     std::u16string expected;
@@ -67,7 +68,9 @@ TEST(BuildProcedureCallText, MarksOnlyTheParametersThatTakeAValue) {
   const Case cases[] = {
       {{}, u"{call sales.Totals}"},
       {{&input, &output, &input}, u"{call sales.Totals(?,NULL,?)}"},
-      {{&returned, &inOut, nullptr}, u"{call sales.Totals(NULL,?,NULL)}"},
+      // A return value and result columns are no arguments, so they add no NULL.
+      {{&returned, &inOut, nullptr, &resultColumn}, u"{call sales.Totals(?,NULL)}"},
+      {{&returned, &input, &resultColumn, &input}, u"{call sales.Totals(?,?)}"},
       {{&output, &returned, nullptr}, u"{call sales.Totals}"},
   };
   for (const Case& c : cases) {

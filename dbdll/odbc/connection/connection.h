@@ -13,14 +13,20 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dbdll/odbc/api/odbc_api.h"
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "dbdll/odbc/connection/db_object.h"
 #include "dbdll/odbc/connection/server_identifier.h"
+#include "dbdll/odbc/connection/table_list_request.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
 
 namespace ovdb {
+
+struct ForeignKeyInfo;
+struct IndexInfo;
 
 // How a connection string names its data source, and the name it gives.
 struct ConnectionStringClass {
@@ -89,6 +95,57 @@ class CConnection {
   // The diagnostics of the handle that the type picks; null handles stand for the connection's own.
   CErrorList GetErrors(SQLSMALLINT handleType, SQLHENV env = SQL_NULL_HENV, SQLHDBC dbc = SQL_NULL_HDBC,
                        SQLHSTMT stmt = SQL_NULL_HSTMT);
+
+  // ---- Catalog: single objects, keys and indexes (defined in the catalog folder) ----
+  // The stored procedure or else the table of that name, in whatever form the host gives it. Nothing
+  // when neither is found; throws the lookups' diagnostics, the table's first, only when neither
+  // was found and a lookup failed. A set lookupFlag on an unqualified name stops the connection
+  // from qualifying names.
+  std::optional<DBObject> DescribeObject(std::u16string_view name, bool lookupFlag);
+  enum class ObjectKind { StoredProcedure, Table };
+  std::optional<DBObject> LookupObject(std::u16string_view name, ObjectKind kind, bool lookupFlag);
+  // The foreign keys from the one table to the other; an empty part does not restrict.
+  std::vector<ForeignKeyInfo> FetchForeignKeys(const std::u16string& primaryCatalog,
+                                               const std::u16string& primaryOwner,
+                                               const std::u16string& primaryTable,
+                                               const std::u16string& foreignCatalog,
+                                               const std::u16string& foreignOwner,
+                                               const std::u16string& foreignTable);
+  // The table's indexes, each with its columns in order; its statistics row is left out.
+  std::vector<IndexInfo> FetchIndexes(const std::u16string& catalog, const std::u16string& owner,
+                                      const std::u16string& table);
+
+  // ---- Catalog: identifiers, qualification, table and procedure lists (defined in the catalog
+  // folder) ----
+  // With quote, the name between the driver's quote characters, each of them inside it doubled, so
+  // that no name can end the identifier early.
+  std::u16string QuoteIdentifier(std::u16string_view name, bool quote) const;
+  // An alias that the host wrote already quoted is kept when it is well formed; any other is quoted.
+  std::u16string QuoteAlias(std::u16string_view alias) const;
+  // Catalog, owner and name joined by the driver's separators, where its catalog location says; the
+  // catalog only while catalogs are used.
+  std::u16string BuildQualifiedName(std::u16string_view catalog, std::u16string_view owner,
+                                    std::u16string_view name, bool quote) const;
+  // Empties a catalog that is a folder of the file system, then sets the qualified name.
+  void QualifyObject(DBObject& object, bool quote) const;
+  // Refills both lists for the request. Throws the diagnostics when the tables were wanted and
+  // could not be had; a failed procedure fetch alone leaves the procedure list empty.
+  void FetchTableList(std::u16string_view catalogPattern, std::u16string_view ownerPattern,
+                      std::u16string_view namePattern, const DbTableListOptions& options);
+  // Refills one list, or empties it when the request does not want its kind.
+  void FetchObjects(std::u16string_view catalogPattern, std::u16string_view ownerPattern,
+                    std::u16string_view namePattern, const DbTableListOptions& options, CatalogKind kind);
+  // The distinct catalogs, or owners (of that catalog unless it is empty), of both lists, sorted.
+  // Lists with entries but none with a catalog (an owner) stop the connection from using them.
+  std::vector<std::u16string> GetCatalogNames();
+  std::vector<std::u16string> GetOwnerNames(std::u16string_view catalog);
+  // The entries under that catalog and owner.
+  std::vector<DBObject> GetTables(std::u16string_view catalog, std::u16string_view owner) const;
+  std::vector<DBObject> GetProcedures(std::u16string_view catalog, std::u16string_view owner) const;
+  std::vector<DBObject> tableList;
+  std::vector<DBObject> procedureList;
+  // The request that filled the lists; none while they answer no request, as after a failed fetch.
+  std::optional<TableListRequest> listedRequest;
 
   // ---- Data, set to their defaults by InitDefaults; the catalog and rowset code read and write
   // these directly ----

@@ -21,6 +21,7 @@ namespace ovdb {
 
 class COdbcapi;
 class CConnection;
+struct DBObject;
 class ODBCLogonInfo;
 
 // How the columns of a stored procedure's result are found.
@@ -82,7 +83,8 @@ class CMagicWand {
   virtual void FixResultColumn(CColumn& column);
   // May overwrite whether the connection supports catalogs and owners in names.
   virtual void AdjustQualifierSupport(bool& catalogsSupported, bool& ownersSupported);
-  // NormalizeTableType (taking a catalog DBObject) comes here, with the catalog's objects.
+  // Rewrites a catalog entry's table type; the general dialect keeps the driver's.
+  virtual void NormalizeTableType(DBObject& object);
 
   // ---- Capabilities ----
   // Whether describing a result column also reads its SQL_DESC_PRECISION.
@@ -115,7 +117,8 @@ class CMagicWand {
   // Whether the first of DATABASE, DBALIAS, DB and DBQ that the string holds (tried in that order)
   // has a non-empty value; false when it holds none of them.
   virtual bool HasDatabaseInConnectionString(std::u16string_view connectionString);
-  // AcceptTableEntry (taking a catalog DBObject) comes here, with the catalog's objects.
+  // Whether a catalog entry belongs in the table and procedure lists; the general dialect keeps all.
+  virtual bool AcceptTableEntry(const DBObject& object);
   // Whether SQLTables also lists the procedures, which the table list then leaves out.
   virtual bool TablesIncludeProcedures();
   // Whether columns may be bound although the result set has a long column.

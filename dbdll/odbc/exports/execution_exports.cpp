@@ -1,6 +1,9 @@
 // Running a statement, stopping it, and closing its rowset.
 #include <memory>
+#include <optional>
+#include <span>
 
+#include "dbdll/odbc/catalog/procedure_call.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
@@ -41,10 +44,12 @@ DbResult PollRunningStatement(DbRowsetHandle& handle) {
   return AnswerOf(rowset->Reexecute());
 }
 
-// Opens a new rowset on a connection of the logon and starts the statement on it. The handle is the
-// host's only once the statement runs or has run.
-DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryOptions* hostOptions,
-                        const DbChar* text, DbRowsetHandle** rowsetHandle) {
+// Opens a new rowset on a connection of the logon and starts the statement on it: the host's text,
+// or for a dialect that wants it the procedure's call prepared with markers for the host's values.
+// The handle is the host's only once the statement runs or has run.
+DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryDefinition* query,
+                        const DbQueryOptions* hostOptions, const DbChar* text,
+                        DbRowsetHandle** rowsetHandle) {
   auto handle = std::make_unique<DbRowsetHandle>(server.GetLocale());
   const AvailableConnection available = GetAvailableConnection(server);
   if (available.result != DbErr_NoError) return available.result;
@@ -57,12 +62,22 @@ DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryOpti
   if (options->asynchronous) rowset.SetAsyncEnable(true);
   if (options->maxRows) rowset.SetMaxRows(options->maxRows);
   if (!rowset.dialect) return DbErr_Unexpected;
-  // A prepared call with parameters looked up in the catalog is not available yet; the base
-  // dialect runs a procedure's call text like any other statement.
-  if (mode == DbExecuteMode_StoredProcedure && rowset.dialect->NeedsProcedureParameterLookup())
-    return DbErr_Unexpected;
 
-  const SQLRETURN result = rowset.ExecDirect(text);
+  SQLRETURN result = SQL_SUCCESS;
+  if (mode == DbExecuteMode_StoredProcedure && rowset.dialect->NeedsProcedureParameterLookup()) {
+    if (!query || !query->tables || !query->tables[0]) return DbErr_Unexpected;
+    const std::span<const DbParameterInfo* const> parameters(query->parameters,
+                                                             query->parameters ? query->nParameters : 0);
+    const std::optional<ProcedureInputs> inputs =
+        FetchProcedureInputParameters(available.connection, query->tables[0], parameters);
+    if (!inputs) return DbErr_Unexpected;
+    rowset.Prepare(inputs->callText);
+    BindProcedureInputs(rowset, *inputs, parameters, query->parameterValues, ValueLayout::Parallel);
+    result = rowset.Execute();
+  } else {
+    if (!text) return DbErr_InvalidArgument;
+    result = rowset.ExecDirect(text);
+  }
   rowset.SetCursorOpen(true);
   rowset.LoadChunkSizes(handle->GetLocale());
   rowset.SetExecuteMode(mode == DbExecuteMode_BindBesideLongColumns);
@@ -80,8 +95,7 @@ DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefi
   if (!server || !rowset) return DbErr_InvalidArgument;
   return ovdb::Guarded(DbErr_ExecuteFailed, server->GetLocale(), errors, [&]() -> DbResult {
     if (*rowset) return ovdb::PollRunningStatement(**rowset);
-    if (!text) return DbErr_InvalidArgument;
-    return ovdb::StartStatement(*server, mode, options, text, rowset);
+    return ovdb::StartStatement(*server, mode, query, options, text, rowset);
   });
 }
 

@@ -5,15 +5,29 @@
 // Nothing locks a handle: the host uses one handle from one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dbdll/odbc/api/type_mapping.h"
+#include "dbdll/odbc/catalog/server_function_table.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/exports/connection_identity.h"
 #include "ovdb/exports.h"
+
+namespace ovdb {
+
+// How far the host has expanded its qualifier tree, as the table list needs to know.
+enum QualifierLevel : uint16_t {
+  QualifierLevel_Catalogs = 0,  // the top level listed catalogs, with owners below them
+  QualifierLevel_Owners = 1,    // the level listed last was owners
+  QualifierLevel_None = 2,      // no qualifier level is left to expand
+};
+
+}  // namespace ovdb
 
 // Declared opaque to the host in the exports header, hence outside the driver's namespace.
 struct DbServerHandle {
@@ -40,11 +54,25 @@ struct DbServerHandle {
   void SetLocale(std::u16string_view locale);
   std::u16string GetLocale() const { return locale_; }
 
+  // ---- Catalog: tables and qualifiers ----
+  // Name, remarks and the type's code, and with qualifiedName the entry's name qualified by the
+  // primary connection. Throws std::bad_alloc, with what the record already holds left for its
+  // destroy.
+  void FillTableInfo(ovdb::DBObject& entry, DbTableInfo& table, bool qualifiedName) const;
+  const ovdb::OVConvertor& Convertor() const { return convertor_; }
+  // The level of the host's qualifier tree that DbFetchTableQualifiers listed last.
+  uint16_t qualifierLevel = ovdb::QualifierLevel_None;
+
+ // ---- Server functions ----
+  // The function categories that the catalogue has offered on this logon, by category index.
+  std::array<bool, ovdb::kFunctionCategoryCount> offeredFunctionCategories{};
+
  private:
   // Released after the connections, which may still be disconnecting under it.
   std::unique_ptr<ovdb::ConnectionIdentity> identity_;
   std::vector<std::unique_ptr<ovdb::CConnection>> connections_;
   std::u16string locale_ = u"en";
+  ovdb::OVConvertor convertor_;
 };
 
 namespace ovdb {

@@ -96,6 +96,19 @@ class CRowset {
   // Makes a SQL_C_NUMERIC column readable through the application row descriptor.
   SQLRETURN BindNumericDescriptor(int16_t index);
 
+  // ---- The catalog's descriptions of a table's columns and a procedure's parameters (defined in
+  // the catalog folder) ----
+  // Each appends to the column list and answers the rowset's column count; they throw the
+  // catalog's diagnostics. Only the named object's rows are taken, whatever its name's characters.
+  // A table for which the catalog lists nothing is described by an empty select on it.
+  int16_t DescribeTableColumns(const std::u16string& catalog, const std::u16string& owner,
+                               const std::u16string& table);
+  // The result of "select * from NAME where 0=1"; it keeps the connection busy until this rowset
+  // closes.
+  int16_t DescribeByEmptySelect(const std::u16string& qualifiedName);
+  int16_t DescribeProcedureParameters(const std::u16string& catalog, const std::u16string& owner,
+                                      const std::u16string& procedure);
+
   // ---- Fetching ----
   // Null for an index outside the result.
   CColumn* GetColumn(int16_t index);

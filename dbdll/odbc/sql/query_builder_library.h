@@ -117,4 +117,8 @@ class QueryBuilderLibrary {
   EntryPoints entries_;
 };
 
+// The process's wrapper, made by the first DbInitialize and defined with the process state; null
+// while the driver is not started.
+QueryBuilderLibrary* ProcessQueryBuilder();
+
 }  // namespace ovdb

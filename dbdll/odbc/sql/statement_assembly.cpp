@@ -79,6 +79,11 @@ std::u16string BuildProcedureCallText(std::span<const DbParameterInfo* const> pa
   std::u16string arguments;
   bool anyMarker = false;
   for (const DbParameterInfo* parameter : parameters) {
+    // A return value and the result's columns are described with the parameters but are no
+    // arguments of the call.
+    if (parameter && (parameter->direction == DbParameterDirection_ReturnValue ||
+                      parameter->direction == DbParameterDirection_ResultColumn))
+      continue;
     const bool takesValue = parameter && (parameter->direction == DbParameterDirection_Input ||
                                           parameter->direction == DbParameterDirection_InputOutput);
     arguments.append(takesValue ? u"?," : u"NULL,");

@@ -32,7 +32,8 @@ QueryBuilderOptions QueryBuilderOptionsFor(const CConnection& connection, Qualif
 std::optional<std::u16string> AssembleStatement(const QueryClauses& clauses, bool lineBreaks);
 
 // "{call name(?,NULL,?)}": a marker for each input or input-output parameter, NULL for the others;
-// "{call name}" when no parameter takes a value. A null entry counts as a parameter without one.
+// "{call name}" when no parameter takes a value. A null entry counts as a parameter without one; a
+// return value or a result column is no argument at all.
 std::u16string BuildProcedureCallText(std::span<const DbParameterInfo* const> parameters,
                                       std::u16string_view procedureName);
 

@@ -1,0 +1,189 @@
+#include "dbdll/odbc/catalog/identifiers.h"
+
+#include <utility>
+
+#include "dbdll/odbc/sql/query_builder_library.h"
+#include "dbdll/odbc/sql/statement_assembly.h"
+#include "dbdll/src/record_release.h"
+#include "src/host_memory.h"
+#include "src/text_utils.h"
+
+namespace ovdb {
+namespace {
+
+// A driver that answers a blank for its quote character has no way to quote.
+bool QuotesIdentifiers(std::u16string_view quote) {
+  return !quote.empty() && quote.find_first_not_of(u' ') != std::u16string_view::npos;
+}
+
+// Between the quote characters at both ends, every quote character is one of a doubled pair.
+bool IsWellQuoted(std::u16string_view text, std::u16string_view quote) {
+  if (quote.empty() || text.size() < 2 * quote.size() || !text.starts_with(quote) || !text.ends_with(quote))
+    return false;
+  std::u16string_view inside = text.substr(quote.size(), text.size() - 2 * quote.size());
+  for (std::size_t at = inside.find(quote); at != std::u16string_view::npos; at = inside.find(quote)) {
+    if (inside.substr(at + quote.size()).substr(0, quote.size()) != quote) return false;
+    inside.remove_prefix(at + 2 * quote.size());
+  }
+  return true;
+}
+
+// A drive ("C:\...") or a share ("\\server\...") as the catalog of a file-based driver.
+bool IsFileSystemPath(std::u16string_view catalog) {
+  const bool drive = catalog.size() > 2 && catalog[1] == u':' && catalog[2] == u'\\';
+  return drive || catalog.starts_with(u"\\\\");
+}
+
+DbChar* CopyOrNull(std::u16string_view text) {
+  return text.empty() ? nullptr : DuplicateString(text);
+}
+
+}  // namespace
+
+std::u16string CConnection::QuoteIdentifier(std::u16string_view name, bool quote) const {
+  if (!quote) return std::u16string(name);
+  const std::u16string_view mark = identifierQuoteChar;
+  std::u16string quoted(mark);
+  if (!QuotesIdentifiers(mark)) {
+    quoted.append(name).append(mark);
+    return quoted;
+  }
+  for (std::size_t at = 0; at < name.size();) {
+    if (name.substr(at).starts_with(mark)) {
+      quoted.append(mark).append(mark);
+      at += mark.size();
+    } else {
+      quoted += name[at++];
+    }
+  }
+  quoted.append(mark);
+  return quoted;
+}
+
+std::u16string CConnection::QuoteAlias(std::u16string_view alias) const {
+  if (QuotesIdentifiers(identifierQuoteChar) && IsWellQuoted(alias, identifierQuoteChar))
+    return std::u16string(alias);
+  if (IsWellQuoted(alias, u"\"")) return std::u16string(alias);
+  return QuoteIdentifier(alias, true);
+}
+
+std::u16string CConnection::BuildQualifiedName(std::u16string_view catalog, std::u16string_view owner,
+                                               std::u16string_view name, bool quote) const {
+  const bool withCatalog = !catalog.empty() && catalogsSupported == 1;
+  std::u16string qualified;
+  if (catalogLocation == SQL_CL_START && withCatalog)
+    qualified.append(QuoteIdentifier(catalog, quote)).append(catalogSeparator);
+  if (!owner.empty()) qualified.append(QuoteIdentifier(owner, quote)).append(u".");
+  qualified.append(QuoteIdentifier(name, quote));
+  if (catalogLocation != SQL_CL_START && withCatalog)
+    qualified.append(catalogSeparator).append(QuoteIdentifier(catalog, quote));
+  return qualified;
+}
+
+void CConnection::QualifyObject(DBObject& object, bool quote) const {
+  if (serverType == ServerType_Text || IsFileSystemPath(object.catalog)) object.catalog.clear();
+  object.qualifiedName = BuildQualifiedName(object.catalog, object.owner, object.name, quote);
+}
+
+void SplitQualifiedTableName(const CConnection& connection, std::u16string_view qualifiedName,
+                             TableNameParts& parts) {
+  QueryBuilderLibrary* const library = ProcessQueryBuilder();
+  if (!library) return;
+  const bool mayHaveCatalog = connection.tableNameMayHaveCatalog != 0;
+  if (!mayHaveCatalog && connection.ownersSupported == 0 && connection.catalogsSupported == 0) {
+    if (parts.name.empty()) {
+      parts.name = qualifiedName;
+      StripEnclosingQuotes(parts.name);
+    }
+    return;
+  }
+  const std::u16string profile =
+      connection.magicWand ? connection.magicWand->GetTypeProfileName() : std::u16string();
+  auto answer =
+      library->ExtractTableQualifiers(connection.GetDriverFileName(), profile, qualifiedName, parts.name,
+                                      QueryBuilderOptionsFor(connection, QualifiedNameUse::SplitTableName));
+  // A name the query builder cannot take apart keeps the parts the caller had.
+  if (answer.result != DbErr_NoError) return;
+  std::vector<std::u16string>& found = answer.value.qualifiers;
+  if (!answer.value.tableName.empty()) parts.name = std::move(answer.value.tableName);
+  switch (found.size()) {
+    case 1:
+      if (mayHaveCatalog)
+        parts.catalog = std::move(found[0]);
+      else if (connection.ownersSupported != 0)
+        parts.owner = std::move(found[0]);
+      else if (connection.catalogsSupported != 0)
+        parts.catalog = std::move(found[0]);
+      break;
+    case 2:
+      parts.catalog = std::move(found[0]);
+      parts.owner = std::move(found[1]);
+      break;
+    default:
+      parts.catalog.clear();
+      parts.owner.clear();
+      break;
+  }
+}
+
+CatalogOwner GetTableQualifiers(const CConnection* connection, const DbTableInfo* table) {
+  if (!connection || !table) return {};
+  if (table->nQualifiers != 0 && table->qualifiers && table->qualifiers[0]) {
+    const auto text = [&](uint32_t index) {
+      return table->qualifiers[index] ? std::u16string(table->qualifiers[index]) : std::u16string();
+    };
+    if (table->nQualifiers >= 2) return {text(0), text(1)};
+    if (connection->ownersSupported != 0) return {{}, text(0)};
+    if (connection->catalogsSupported != 0) return {text(0), {}};
+    return {};
+  }
+  TableNameParts parts;
+  if (table->name) parts.name = table->name;
+  SplitQualifiedTableName(*connection, table->fullyQualifiedName ? table->fullyQualifiedName : u"", parts);
+  return {std::move(parts.catalog), std::move(parts.owner)};
+}
+
+CatalogOwner QualifierListToCatalogOwner(const DbTableQualifier* first, const CConnection& connection) {
+  const auto name = [](const DbTableQualifier* node) {
+    return node->name ? std::u16string(node->name) : std::u16string();
+  };
+  switch (CountQualifierListNodes(first)) {
+    case 0:
+      return {};
+    case 1:
+      if (connection.ownersSupported != 0) return {{}, name(first)};
+      if (connection.catalogsSupported != 0) return {name(first), {}};
+      return {};
+    case 2:
+      return {name(first->next), name(first)};
+    default:
+      return {};
+  }
+}
+
+void SetTableQualifiers(const CatalogOwner& qualifiers, uint32_t count, DbTableInfo& table) {
+  ReleaseTexts(table.qualifiers, table.nQualifiers);
+  table.nQualifiers = count;
+  if (count == 0) return;
+  // The array is the record's before its first text is made, so its destroy releases what a
+  // failure leaves.
+  table.qualifiers = new DbChar*[count]();
+  if (count >= 2) {
+    table.qualifiers[0] = CopyOrNull(qualifiers.catalog);
+    table.qualifiers[1] = CopyOrNull(qualifiers.owner);
+  } else {
+    table.qualifiers[0] = CopyOrNull(qualifiers.owner.empty() ? qualifiers.catalog : qualifiers.owner);
+  }
+}
+
+uint32_t CountQualifiers(std::u16string_view catalog, std::u16string_view owner) {
+  return (catalog.empty() ? 0u : 1u) + (owner.empty() ? 0u : 1u);
+}
+
+uint32_t CountQualifierListNodes(const DbTableQualifier* first) {
+  uint32_t count = 0;
+  for (const DbTableQualifier* node = first; node; node = node->next) ++count;
+  return count;
+}
+
+}  // namespace ovdb

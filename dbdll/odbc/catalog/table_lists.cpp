@@ -1,0 +1,203 @@
+// The connection's table and procedure lists: filled from SQLTables and SQLProcedures for one
+// request, then read by catalog and owner.
+#include "dbdll/odbc/catalog/table_lists.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "dbdll/odbc/catalog/catalog_result.h"
+#include "dbdll/odbc/connection/connection.h"
+#include "dbdll/odbc/rowset/rowset.h"
+#include "tqlib/tqlib.h"
+
+namespace ovdb {
+namespace {
+
+constexpr std::u16string_view kProcedureType = u"STORED PROCEDURE";
+
+// Result columns of SQLTables and SQLProcedures.
+constexpr int16_t kCatalogColumn = 1;
+constexpr int16_t kOwnerColumn = 2;
+constexpr int16_t kNameColumn = 3;
+constexpr int16_t kTableTypeColumn = 4;
+constexpr int16_t kTableRemarksColumn = 5;
+constexpr int16_t kProcedureRemarksColumn = 7;
+
+struct TableTypeFlag {
+  DbBool DbTableListOptions::*flag;
+  std::u16string_view type;
+};
+
+constexpr std::array kTableTypes{
+    TableTypeFlag{&DbTableListOptions::includeTables, u"'TABLE'"},
+    TableTypeFlag{&DbTableListOptions::includeViews, u"'VIEW'"},
+    TableTypeFlag{&DbTableListOptions::includeSystemTables, u"'SYSTEM TABLE'"},
+    TableTypeFlag{&DbTableListOptions::includeSynonyms, u"'SYNONYM'"},
+    TableTypeFlag{&DbTableListOptions::includeAliases, u"'ALIAS'"},
+};
+
+bool WantsTables(const DbTableListOptions& options) {
+  return std::any_of(kTableTypes.begin(), kTableTypes.end(),
+                     [&](const TableTypeFlag& entry) { return options.*entry.flag != 0; });
+}
+
+// Sorted, each name once. Sorting first keeps this linear after the sort, whatever the lists' size.
+std::vector<std::u16string> SortedDistinct(std::vector<std::u16string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+void CollectCatalogNames(const CConnection& connection, std::vector<std::u16string>& names,
+                         const std::vector<DBObject>& entries) {
+  if (connection.catalogsSupported == 0) return;
+  for (const DBObject& entry : entries) {
+    if (!entry.catalog.empty()) names.push_back(entry.catalog);
+  }
+}
+
+void CollectOwnerNames(const CConnection& connection, std::vector<std::u16string>& names,
+                       const std::vector<DBObject>& entries, std::u16string_view catalog) {
+  if (connection.ownersSupported == 0) return;
+  for (const DBObject& entry : entries) {
+    if (!catalog.empty() && entry.catalog != catalog) continue;
+    if (!entry.owner.empty()) names.push_back(entry.owner);
+  }
+}
+
+// Under a catalog, catalog and owner match exactly; an owner alone matches without regard to case,
+// as the host may have typed it.
+void FilterObjects(std::u16string_view catalog, std::u16string_view owner,
+                   const std::vector<DBObject>& entries, std::vector<DBObject>& kept) {
+  for (const DBObject& entry : entries) {
+    bool matches = true;
+    if (!catalog.empty())
+      matches = entry.catalog == catalog && entry.owner == owner;
+    else if (!owner.empty())
+      matches = TQLib201::EqualsNoCase(entry.owner, owner);
+    if (matches) kept.push_back(entry);
+  }
+}
+
+}  // namespace
+
+std::u16string BuildTableTypeFilter(const DbTableListOptions* options) {
+  std::u16string filter;
+  if (!options) return filter;
+  for (const TableTypeFlag& entry : kTableTypes) {
+    if (options->*entry.flag == 0) continue;
+    if (!filter.empty()) filter += u',';
+    filter += entry.type;
+  }
+  return filter;
+}
+
+void CConnection::FetchTableList(std::u16string_view catalogPattern, std::u16string_view ownerPattern,
+                                 std::u16string_view namePattern, const DbTableListOptions& options) {
+  objectCount = 0;
+  std::optional<CErrorList> procedureErrors;
+  try {
+    FetchObjects(catalogPattern, ownerPattern, namePattern, options, CatalogKind::Procedures);
+  } catch (CErrorList& errors) {
+    procedureList.clear();
+    procedureErrors = std::move(errors);
+  }
+  try {
+    FetchObjects(catalogPattern, ownerPattern, namePattern, options, CatalogKind::Tables);
+  } catch (CErrorList& errors) {
+    tableList.clear();
+    procedureList.clear();
+    if (procedureErrors)
+      errors.errors.insert(errors.errors.end(), procedureErrors->errors.begin(),
+                           procedureErrors->errors.end());
+    throw;
+  }
+  // Procedures fetched only to be left out of the tables are not the host's to see.
+  if (options.includeProcedures == 0) procedureList.clear();
+}
+
+void CConnection::FetchObjects(std::u16string_view catalogPattern, std::u16string_view ownerPattern,
+                               std::u16string_view namePattern, const DbTableListOptions& options,
+                               CatalogKind kind) {
+  const bool procedures = kind == CatalogKind::Procedures;
+  std::vector<DBObject>& list = procedures ? procedureList : tableList;
+  list.clear();
+  const bool wanted =
+      procedures ? (options.includeProcedures != 0 || tablesIncludeProcedures != 0) : WantsTables(options);
+  if (!wanted) return;
+
+  CRowset rowset(*this);
+  const std::u16string catalog(catalogPattern);
+  const std::u16string owner(ownerPattern);
+  const std::u16string name(namePattern);
+  const SQLRETURN result =
+      procedures ? odbcApi->Procedures(rowset.statement, catalog, owner, name)
+                 : odbcApi->Tables(rowset.statement, catalog, owner, name, BuildTableTypeFilter(&options));
+  if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) throw rowset.MakeStatementError();
+  rowset.SetCursorOpen(true);
+
+  // Procedures fetched only so that the tables can leave them out do not count against the maximum.
+  const bool counted = !procedures || options.includeProcedures != 0;
+  // Where SQLTables reports the procedures too, they are told apart by their qualified names.
+  std::unordered_set<std::u16string> procedureNames;
+  if (!procedures && tablesIncludeProcedures != 0) {
+    for (const DBObject& entry : procedureList) procedureNames.insert(entry.qualifiedName);
+  }
+
+  CatalogResult rows(rowset, true);
+  while (rows.Next()) {
+    if (counted && options.maxObjects != 0 && objectCount >= options.maxObjects) continue;
+    DBObject entry;
+    entry.catalog = rows.TextOrEmpty(kCatalogColumn);
+    entry.owner = rows.TextOrEmpty(kOwnerColumn);
+    entry.name = rows.TextOrEmpty(kNameColumn);
+    if (procedures) {
+      entry.remarks = rows.TextOrEmpty(kProcedureRemarksColumn);
+      entry.type = kProcedureType;
+    } else {
+      entry.type = rows.TextOrEmpty(kTableTypeColumn);
+      entry.remarks = rows.TextOrEmpty(kTableRemarksColumn);
+    }
+    QualifyObject(entry, false);
+    magicWand->NormalizeTableType(entry);
+    if (!magicWand->AcceptTableEntry(entry)) continue;
+    if (!procedureNames.empty() && procedureNames.contains(entry.qualifiedName)) continue;
+    list.push_back(std::move(entry));
+    if (counted) ++objectCount;
+  }
+}
+
+std::vector<std::u16string> CConnection::GetCatalogNames() {
+  std::vector<std::u16string> names;
+  CollectCatalogNames(*this, names, tableList);
+  CollectCatalogNames(*this, names, procedureList);
+  // Entries without any catalog: the driver has none to offer, so names go without them from now on.
+  if (names.empty() && !(tableList.empty() && procedureList.empty())) catalogsSupported = 0;
+  return SortedDistinct(std::move(names));
+}
+
+std::vector<std::u16string> CConnection::GetOwnerNames(std::u16string_view catalog) {
+  std::vector<std::u16string> names;
+  CollectOwnerNames(*this, names, tableList, catalog);
+  CollectOwnerNames(*this, names, procedureList, catalog);
+  if (names.empty() && !(tableList.empty() && procedureList.empty())) ownersSupported = 0;
+  return SortedDistinct(std::move(names));
+}
+
+std::vector<DBObject> CConnection::GetTables(std::u16string_view catalog, std::u16string_view owner) const {
+  std::vector<DBObject> kept;
+  FilterObjects(catalog, owner, tableList, kept);
+  return kept;
+}
+
+std::vector<DBObject> CConnection::GetProcedures(std::u16string_view catalog,
+                                                 std::u16string_view owner) const {
+  std::vector<DBObject> kept;
+  FilterObjects(catalog, owner, procedureList, kept);
+  return kept;
+}
+
+}  // namespace ovdb

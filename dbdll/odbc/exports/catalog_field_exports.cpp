@@ -1,0 +1,225 @@
+// The fields of a table, view or stored procedure, and the parameters of a stored procedure.
+#include <memory>
+#include <span>
+
+#include "dbdll/odbc/catalog/identifiers.h"
+#include "dbdll/odbc/catalog/procedure_call.h"
+#include "dbdll/odbc/exports/field_info.h"
+#include "dbdll/odbc/exports/guarded.h"
+#include "dbdll/odbc/exports/result_array.h"
+#include "dbdll/odbc/exports/server_handle.h"
+#include "dbdll/odbc/rowset/rowset.h"
+#include "dbdll/src/host_records.h"
+#include "ovdb/exports.h"
+#include "src/host_memory.h"
+#include "src/settings.h"
+
+namespace ovdb {
+namespace {
+
+const OVConvertor kConvertor;
+
+using Parameters = std::span<const DbParameterInfo* const>;
+
+// Releases at the end of the call what the driver built for itself through its own exports.
+struct ParameterList {
+  ParameterList() = default;
+  ParameterList(const ParameterList&) = delete;
+  ParameterList& operator=(const ParameterList&) = delete;
+  ~ParameterList() { FreeResultArray(items, count); }
+  uint32_t count = 0;
+  DbParameterInfo** items = nullptr;
+};
+
+struct QueryDefinition {
+  QueryDefinition() { InitDbQueryDefinition(query); }
+  QueryDefinition(const QueryDefinition&) = delete;
+  QueryDefinition& operator=(const QueryDefinition&) = delete;
+  ~QueryDefinition() { DestroyDbQueryDefinition(query); }
+  DbQueryDefinition query{};
+};
+
+struct DefaultQueryOptions {
+  DefaultQueryOptions() { InitDbQueryOptions(options); }
+  DefaultQueryOptions(const DefaultQueryOptions&) = delete;
+  DefaultQueryOptions& operator=(const DefaultQueryOptions&) = delete;
+  ~DefaultQueryOptions() { DestroyDbQueryOptions(options); }
+  DbQueryOptions options{};
+};
+
+struct StringFreer {
+  void operator()(DbChar* text) const noexcept { DbFreeString(text); }
+};
+
+ProcedureSchemaMode SchemaMode(CMagicWand& dialect) {
+  if (SettingIsYes(setting::FetchProcedureSchemaOnlyAfterExecution,
+                   Text::DefaultFetchProcedureSchemaOnlyAfterExecution))
+    return ProcedureSchemaMode::ExecuteThenDescribe;
+  return dialect.GetProcedureSchemaMode();
+}
+
+// The columns of the result that the prepared statement will give, where the driver can tell before
+// it runs; 0 where it cannot.
+int16_t PreparedColumnCount(CRowset& rowset) {
+  SQLSMALLINT count = 0;
+  if (!Succeeded(rowset.api->NumResultCols(rowset.statement, &count))) throw rowset.MakeStatementError();
+  return count > 0 ? rowset.DescribeColumns() : 0;
+}
+
+// The columns of the executed statement's first result that has any; 0 when none has, as for a
+// procedure that only changes data.
+int16_t ExecutedColumnCount(CRowset& rowset) {
+  for (;;) {
+    SQLSMALLINT count = 0;
+    if (!Succeeded(rowset.api->NumResultCols(rowset.statement, &count))) throw rowset.MakeStatementError();
+    if (count > 0) return rowset.DescribeColumns();
+    const SQLRETURN more = rowset.api->MoreResults(rowset.statement);
+    if (more == SQL_NO_DATA) return 0;
+    if (!Succeeded(more)) throw rowset.MakeStatementError();
+  }
+}
+
+int16_t ExecuteAndDescribe(CRowset& rowset) {
+  rowset.Execute();
+  rowset.SetCursorOpen(true);
+  return ExecutedColumnCount(rowset);
+}
+
+int16_t DescribeProcedureResult(CRowset& rowset, ProcedureSchemaMode mode) {
+  if (mode == ProcedureSchemaMode::ExecuteThenDescribe) return ExecuteAndDescribe(rowset);
+  int16_t count = 0;
+  try {
+    count = PreparedColumnCount(rowset);
+  } catch (const CErrorList&) {
+    // A driver that cannot describe a call before it runs tells its columns once it has run.
+    count = 0;
+  }
+  return count > 0 ? count : ExecuteAndDescribe(rowset);
+}
+
+// Prepares the procedure's call with the host's values, or with default ones when the host gave no
+// parameters: a marked call bound from the catalog's descriptions where the dialect wants that,
+// else the call that the query builder writes.
+DbResult PrepareProcedureCall(DbServerHandle& server, CRowset& rowset, const DbTableInfo& procedure,
+                              Parameters parameters, const TypedValue* const* values, DbErrorInfo** errors) {
+  if (rowset.dialect->NeedsProcedureParameterLookup()) {
+    const std::optional<ProcedureInputs> inputs =
+        FetchProcedureInputParameters(rowset.connection, &procedure, parameters);
+    if (!inputs) return DbErr_Unexpected;
+    rowset.Prepare(inputs->callText);
+    BindProcedureInputs(rowset, *inputs, parameters, values, ValueLayout::Packed);
+    return DbErr_NoError;
+  }
+
+  ParameterList fetched;
+  if (parameters.empty()) {
+    const DbResult result =
+        DbFetchTableParameters(&server, &procedure, &fetched.count, &fetched.items, errors);
+    if (result != DbErr_NoError) return result;
+    parameters = Parameters(fetched.items, fetched.count);
+    values = nullptr;
+  }
+  QueryDefinition definition;
+  const DbResult built = BuildProcedureQueryDefinition(&definition.query, procedure, parameters, values);
+  if (built != DbErr_NoError) return built;
+  DefaultQueryOptions options;
+  DbChar* written = nullptr;
+  const DbResult result = DbBuildCommand(&server, &definition.query, &options.options, 0, &written, errors);
+  const std::unique_ptr<DbChar, StringFreer> text(written);
+  if (result != DbErr_NoError) return result;
+  if (!text) return DbErr_Unexpected;
+  rowset.Prepare(text.get());
+  return DbErr_NoError;
+}
+
+void FillParameterInfo(DbParameterInfo& record, const CColumn& column, CMagicWand& dialect) {
+  record.name = DuplicateString(column.name);
+  record.remarks = DuplicateString(column.remarks);
+  record.dataType = dialect.GetHostFieldType(column);
+  record.stringKind = kConvertor.GetStringKind(column.sqlType);
+  record.nBytesInField = kConvertor.GetBindBufferSize(column.sqlType, column.columnSize);
+  record.precision = kConvertor.GetDecimalDigits(column.sqlType, column.precision);
+  record.isNullable = column.nullable == SQL_NULLABLE ? 1 : 0;
+  record.direction = kConvertor.GetParameterDirection(column.columnKind);
+}
+
+DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameters parameters,
+                     const TypedValue* const* values, uint32_t& count, DbFieldInfo**& fields,
+                     DbErrorInfo** errors) {
+  const AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return available.result;
+  if (!available.connection) return DbErr_Unexpected;
+  CRowset rowset(*available.connection);
+  rowset.keepBigIntAsDouble = table.extraFlag1 != 0;
+  if (!rowset.dialect) return DbErr_Unexpected;
+
+  const ProcedureSchemaMode mode = SchemaMode(*rowset.dialect);
+  int16_t described = 0;
+  if (table.type != DbTableType_StoredProcedure || mode == ProcedureSchemaMode::Catalog) {
+    const CatalogOwner qualifiers = GetTableQualifiers(available.connection, &table);
+    const std::u16string name =
+        table.type == DbTableType_StoredProcedure ? ProcedureNameOf(table) : std::u16string(table.name);
+    described = rowset.DescribeTableColumns(qualifiers.catalog, qualifiers.owner, name);
+  } else {
+    const DbResult prepared = PrepareProcedureCall(server, rowset, table, parameters, values, errors);
+    if (prepared != DbErr_NoError) return prepared;
+    described = DescribeProcedureResult(rowset, mode);
+  }
+  if (described <= 0) return DbErr_FieldNotFound;
+
+  ResultArray<DbFieldInfo> records(static_cast<uint32_t>(described));
+  for (int16_t index = 0; index < described; ++index)
+    FillFieldInfo(records[static_cast<uint32_t>(index)], *rowset.GetColumn(index), *rowset.dialect,
+                  kConvertor);
+  count = records.size();
+  fields = records.Release();
+  return DbErr_NoError;
+}
+
+DbResult FetchParameters(DbServerHandle& server, const DbTableInfo& procedure, uint32_t& count,
+                         DbParameterInfo**& parameters) {
+  const AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return available.result;
+  if (!available.connection || !available.connection->magicWand) return DbErr_Unexpected;
+  CRowset rowset(*available.connection);
+  const CatalogOwner qualifiers = GetTableQualifiers(available.connection, &procedure);
+  const int16_t described =
+      rowset.DescribeProcedureParameters(qualifiers.catalog, qualifiers.owner, ProcedureNameOf(procedure));
+
+  ResultArray<DbParameterInfo> records(static_cast<uint32_t>(described > 0 ? described : 0));
+  for (uint32_t index = 0; index < records.size(); ++index)
+    FillParameterInfo(records[index], *rowset.GetColumn(static_cast<int16_t>(index)), *rowset.dialect);
+  count = records.size();
+  parameters = records.Release();
+  return DbErr_NoError;
+}
+
+}  // namespace
+}  // namespace ovdb
+
+DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, uint32_t nParameters,
+                            const DbParameterInfo* const* parameters, const TypedValue* const* values,
+                            uint32_t* count, DbFieldInfo*** fields, DbErrorInfo** errors) {
+  if (fields) *fields = nullptr;
+  if (!server || !table || !table->name || !count || !fields || (nParameters > 0 && !parameters))
+    return DbErr_InvalidArgument;
+  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&] {
+    return ovdb::FetchFields(*server, *table, ovdb::Parameters(parameters, nParameters), values, *count,
+                             *fields, errors);
+  });
+}
+
+DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
+                                DbParameterInfo*** parameters, DbErrorInfo** errors) {
+  if (parameters) *parameters = nullptr;
+  if (!server || !table || !table->name || !count || !parameters) return DbErr_InvalidArgument;
+  // Only a stored procedure has parameters; the count is left as the host gave it.
+  if (table->type != DbTableType_StoredProcedure) return DbErr_NoError;
+  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors,
+                       [&] { return ovdb::FetchParameters(*server, *table, *count, *parameters); });
+}
+
+DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** parameters) {
+  ovdb::FreeResultArray(parameters, count);
+  return DbErr_NoError;
+}

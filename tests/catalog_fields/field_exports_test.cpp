@@ -1,0 +1,188 @@
+// The fields of a table and the parameters and result of a stored procedure, as a host asks for
+// them before it builds a report, on each real database with a schema the test makes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/logon/host_logon.h"
+#include "tests/query/query_session.h"
+
+// PostgreSQL's driver keeps a block of its own when a prepared call is described before it runs,
+// and never frees it; only leaks inside that driver are let pass.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:psqlodbcw.so\n";
+}
+
+namespace ovdb::query_testing {
+namespace {
+
+using logon_testing::ToUtf8;
+
+struct Profile {
+  DatabaseProfile database;
+  // Creates rows_upto(n): the numbers 1 to n as k, with a text label.
+  const char16_t* createProcedure;
+  const char16_t* dropProcedure;
+};
+
+const Profile kProfiles[] = {
+    {{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, nullptr}, nullptr, nullptr},
+    {{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, nullptr},
+     u"CREATE FUNCTION rows_upto(n integer) RETURNS TABLE(k integer, label varchar(10)) AS "
+     u"'SELECT g, CAST(''r'' || g AS varchar(10)) FROM generate_series(1, n) g' LANGUAGE sql",
+     u"DROP FUNCTION IF EXISTS rows_upto(integer)"},
+    {{"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr, nullptr},
+     u"CREATE PROCEDURE rows_upto(IN n INT) SELECT seq AS k, CAST(CONCAT('r', seq) AS CHAR(10)) AS label "
+     u"FROM seq_1_to_100 WHERE seq <= n",
+     u"DROP PROCEDURE IF EXISTS rows_upto"},
+};
+
+struct FieldList {
+  ~FieldList() { DbFreeFieldList(count, fields); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < count; ++i) names.push_back(ToUtf8(fields[i]->name));
+    return names;
+  }
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+};
+
+struct ParameterList {
+  ~ParameterList() { DbFreeParametersList(count, parameters); }
+  uint32_t count = 0;
+  DbParameterInfo** parameters = nullptr;
+};
+
+DbTableInfo Record(const char16_t* name, uint32_t type) {
+  DbTableInfo table{};
+  table.size = sizeof(DbTableInfo);
+  table.name = const_cast<char16_t*>(name);
+  table.type = type;
+  return table;
+}
+
+class FieldExportsTest : public ::testing::TestWithParam<const Profile*> {
+ protected:
+  FieldExportsTest() : session_(GetParam()->database) {}
+  void SetUp() override {
+    ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors());
+    // "a_b" would match "axb" as a pattern, so the two tell whether the name is taken literally.
+    for (const char16_t* table : {u"a_b", u"axb"})
+      session_.Run(u"DROP TABLE IF EXISTS " + std::u16string(table));
+    session_.Run(u"CREATE TABLE a_b (id integer NOT NULL, title varchar(40), amount decimal(10,2))");
+    session_.Run(u"CREATE TABLE axb (other integer)");
+  }
+  void TearDown() override {
+    if (!session_.LoggedOn()) return;
+    for (const char16_t* table : {u"a_b", u"axb"})
+      session_.Run(u"DROP TABLE IF EXISTS " + std::u16string(table));
+  }
+
+  DbResult FetchFields(const DbTableInfo& table, FieldList& list, Errors& errors,
+                       const std::vector<const DbParameterInfo*>& parameters = {},
+                       const std::vector<const TypedValue*>& values = {}) {
+    return DbFetchTableFields(session_.server(), &table, static_cast<uint32_t>(parameters.size()),
+                              parameters.data(), values.empty() ? nullptr : values.data(), &list.count,
+                              &list.fields, &errors.head);
+  }
+
+  QuerySession session_;
+};
+
+TEST_P(FieldExportsTest, FieldsAreThoseOfTheNamedTableOnly) {
+  const DbTableInfo table = Record(u"a_b", DbTableType_Table);
+  FieldList list;
+  Errors errors;
+  ASSERT_EQ(FetchFields(table, list, errors), 0u) << ToUtf8(errors.Text());
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"id", "title", "amount"}));
+  ASSERT_EQ(list.count, 3u);
+  EXPECT_EQ(list.fields[1]->type, static_cast<uint32_t>(DbValueType_String));
+  EXPECT_GT(list.fields[1]->nBytesInField, 0u);
+}
+
+TEST_P(FieldExportsTest, AnUnknownTableAnswersWithTheServersMessageAndHandsOutNothing) {
+  const DbTableInfo table = Record(u"no_such_table", DbTableType_Table);
+  FieldList list;
+  Errors errors;
+  EXPECT_EQ(FetchFields(table, list, errors), static_cast<DbResult>(DbErr_DatabaseFailure));
+  EXPECT_EQ(list.fields, nullptr);
+  EXPECT_FALSE(errors.Text().empty());
+  // The connection is not left busy by the failed describe.
+  const DbTableInfo known = Record(u"axb", DbTableType_Table);
+  FieldList again;
+  Errors none;
+  ASSERT_EQ(FetchFields(known, again, none), 0u) << ToUtf8(none.Text());
+  EXPECT_EQ(again.Names(), (std::vector<std::string>{"other"}));
+}
+
+TEST_P(FieldExportsTest, MissingArgumentsAnswer12) {
+  const DbTableInfo table = Record(u"a_b", DbTableType_Table);
+  uint32_t count = 77;
+  DbFieldInfo** fields = reinterpret_cast<DbFieldInfo**>(&count);
+  DbParameterInfo** parameters = reinterpret_cast<DbParameterInfo**>(&count);
+  EXPECT_EQ(DbFetchTableFields(nullptr, &table, 0, nullptr, nullptr, &count, &fields, nullptr), 12u);
+  EXPECT_EQ(fields, nullptr);
+  EXPECT_EQ(DbFetchTableFields(session_.server(), nullptr, 0, nullptr, nullptr, &count, &fields, nullptr),
+            12u);
+  EXPECT_EQ(DbFetchTableFields(session_.server(), &table, 1, nullptr, nullptr, &count, &fields, nullptr),
+            12u);
+  EXPECT_EQ(DbFetchTableParameters(session_.server(), nullptr, &count, &parameters, nullptr), 12u);
+  EXPECT_EQ(parameters, nullptr);
+  // A table has no parameters: nothing is written into the count.
+  EXPECT_EQ(DbFetchTableParameters(session_.server(), &table, &count, &parameters, nullptr), 0u);
+  EXPECT_EQ(count, 77u);
+  EXPECT_EQ(DbFreeParametersList(0, nullptr), 0u);
+}
+
+// SQLite has no stored procedures.
+using ProcedureFieldsTest = FieldExportsTest;
+
+TEST_P(ProcedureFieldsTest, AStoredProcedureIsDescribedAndRunsWithTheHostsValues) {
+  const Profile& profile = *GetParam();
+  session_.Run(profile.dropProcedure);
+  session_.Run(profile.createProcedure);
+  const DbTableInfo procedure = Record(u"rows_upto", DbTableType_StoredProcedure);
+
+  ParameterList parameters;
+  Errors errors;
+  ASSERT_EQ(DbFetchTableParameters(session_.server(), &procedure, &parameters.count, &parameters.parameters,
+                                   &errors.head),
+            0u)
+      << ToUtf8(errors.Text());
+  std::vector<const DbParameterInfo*> inputs;
+  for (uint32_t i = 0; i < parameters.count; ++i)
+    if (parameters.parameters[i]->direction == DbParameterDirection_Input)
+      inputs.push_back(parameters.parameters[i]);
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(ToUtf8(inputs[0]->name), "n");
+  EXPECT_EQ(inputs[0]->dataType, static_cast<uint32_t>(DbValueType_Int32));
+
+  // The result's fields come from the call with the host's value.
+  int32_t three = 3;
+  TypedValue value{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &three};
+  std::vector<const DbParameterInfo*> all(parameters.parameters, parameters.parameters + parameters.count);
+  FieldList fields;
+  Errors fieldErrors;
+  ASSERT_EQ(FetchFields(procedure, fields, fieldErrors, all, {&value}), 0u) << ToUtf8(fieldErrors.Text());
+  EXPECT_EQ(fields.Names(), (std::vector<std::string>{"k", "label"}));
+
+  // Without parameters the driver looks them up and calls with defaults.
+  FieldList byDefault;
+  Errors defaultErrors;
+  ASSERT_EQ(FetchFields(procedure, byDefault, defaultErrors), 0u) << ToUtf8(defaultErrors.Text());
+  EXPECT_EQ(byDefault.Names(), (std::vector<std::string>{"k", "label"}));
+}
+
+std::string ProfileName(const ::testing::TestParamInfo<const Profile*>& info) {
+  return info.param->database.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDatabases, FieldExportsTest,
+                         ::testing::Values(&kProfiles[0], &kProfiles[1], &kProfiles[2]), ProfileName);
+INSTANTIATE_TEST_SUITE_P(ServerDatabases, ProcedureFieldsTest,
+                         ::testing::Values(&kProfiles[1], &kProfiles[2]), ProfileName);
+
+}  // namespace
+}  // namespace ovdb::query_testing
