@@ -232,8 +232,8 @@ OVDB_EXTERN_C DbResult DbFreeTableInfo(DbTableInfo* table);
    result. On success *fields is an array of *count records; free it with DbFreeFieldList. *fields is
    null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer; 400 for a result
    without columns; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
-OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, uint32_t nParameters,
-                                          const DbParameterInfo* const* parameters,
+OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table,
+                                          uint32_t nParameters, const DbParameterInfo* const* parameters,
                                           const TypedValue* const* values, uint32_t* count,
                                           DbFieldInfo*** fields, DbErrorInfo** errors);
 
@@ -242,8 +242,9 @@ OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableI
    it with DbFreeParametersList. For any other record it answers 0 with *parameters null and *count
    untouched. Answers 0; 12 for a null handle, record or out pointer; 10; 11 or 202 when no connection
    can be had; 1 with the server's chain. */
-OVDB_EXTERN_C DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
-                                              DbParameterInfo*** parameters, DbErrorInfo** errors);
+OVDB_EXTERN_C DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table,
+                                              uint32_t* count, DbParameterInfo*** parameters,
+                                              DbErrorInfo** errors);
 
 /* Releases an array of parameter records (null accepted). Answers 0. */
 OVDB_EXTERN_C DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** parameters);
@@ -256,8 +257,8 @@ OVDB_EXTERN_C DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** pa
    Answers 0; 12 for a null server or out pointer, or no table; 1 with the server's chain; 202, 10
    or 11. */
 OVDB_EXTERN_C DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
-                                           const DbTableInfo* foreign, uint32_t* count, DbForeignKeyInfo*** keys,
-                                           DbErrorInfo** errors);
+                                           const DbTableInfo* foreign, uint32_t* count,
+                                           DbForeignKeyInfo*** keys, DbErrorInfo** errors);
 
 /* Releases an array of foreign-key records (null accepted). Answers 0. */
 OVDB_EXTERN_C DbResult DbFreeForeignKeyInfoList(uint32_t count, DbForeignKeyInfo** keys);
@@ -284,8 +285,8 @@ OVDB_EXTERN_C DbResult DbParseExpressionOnServer(DbServerHandle* server, DbField
    *answer is made whenever the handle and the mode are valid, also when the answer is not 0; free it
    with DbFreeServerFunctionInfo. Answers 0; 12 for a null argument or a mode outside 1 to 3; 11 for
    a handle without connection; 10 (then *answer is empty or null). */
-OVDB_EXTERN_C DbResult DbGetServerFunctionInfo(DbServerHandle* server, uint32_t mode, ServerFunctionInfo** answer,
-                                               void* reserved);
+OVDB_EXTERN_C DbResult DbGetServerFunctionInfo(DbServerHandle* server, uint32_t mode,
+                                               ServerFunctionInfo** answer, void* reserved);
 
 /* Releases a function catalogue and everything in it (null accepted). Answers 0. */
 OVDB_EXTERN_C DbResult DbFreeServerFunctionInfo(ServerFunctionInfo* answer);

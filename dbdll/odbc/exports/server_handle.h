@@ -63,7 +63,7 @@ struct DbServerHandle {
   // The level of the host's qualifier tree that DbFetchTableQualifiers listed last.
   uint16_t qualifierLevel = ovdb::QualifierLevel_None;
 
- // ---- Server functions ----
+  // ---- Server functions ----
   // The function categories that the catalogue has offered on this logon, by category index.
   std::array<bool, ovdb::kFunctionCategoryCount> offeredFunctionCategories{};
 
