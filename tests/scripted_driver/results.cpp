@@ -130,10 +130,13 @@ Cell ParseCell(const std::string& text, const ColumnScript& column) {
   return Cell{false, text};
 }
 
-ResultScript LoadResult(const Script& script, const std::string& label) {
+ResultScript LoadResult(const Script& script, const std::string& label,
+                        std::optional<std::string_view> standardColumns = std::nullopt) {
   ResultScript result;
   result.label = label;
-  if (const auto columns = script.Value("Columns." + label)) {
+  auto columns = script.Value("Columns." + label);
+  if (!columns && standardColumns) columns = std::string(*standardColumns);
+  if (columns) {
     for (const auto& text : SplitValues(*columns)) result.columns.push_back(ParseColumn(text));
   }
   std::map<int64_t, std::string> rows;
@@ -184,6 +187,17 @@ std::shared_ptr<const ResultScript> FindResult(const Script& script, std::string
     if (Trim(query) == text) return std::make_shared<const ResultScript>(LoadResult(script, label));
   }
   return nullptr;
+}
+
+std::shared_ptr<const ResultScript> FindCatalogResult(const Script& script, std::string_view function,
+                                                      std::string_view standardColumns) {
+  const auto label = script.Value("Catalog." + std::string(function));
+  if (label) return std::make_shared<const ResultScript>(LoadResult(script, *label, standardColumns));
+  ResultScript empty;
+  empty.label = std::string(function);
+  for (const auto& text : SplitValues(standardColumns)) empty.columns.push_back(ParseColumn(text));
+  empty.rowCount = -1;
+  return std::make_shared<const ResultScript>(std::move(empty));
 }
 
 }  // namespace ovdb::scripted

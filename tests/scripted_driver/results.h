@@ -42,6 +42,13 @@ struct ResultScript {
 // script throws ScriptError.
 std::shared_ptr<const ResultScript> FindResult(const Script& script, std::string_view statementText);
 
+// The result of a catalog function: the label that the setting Catalog.FUNCTION names, whose
+// Columns setting may be left out for the function's standard columns. Without the setting, the
+// function's standard columns and no rows, labelled with the function's name. Standard columns are
+// written as a Columns setting is.
+std::shared_ptr<const ResultScript> FindCatalogResult(const Script& script, std::string_view function,
+                                                      std::string_view standardColumns);
+
 struct ScriptError {
   std::string message;
 };

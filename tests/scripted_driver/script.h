@@ -52,6 +52,13 @@
 //                               the pattern in hexadecimal) of the pattern over and over.
 //   RowCount.LABEL=N            SQLRowCount's answer: -1 for a result set, else 0 by default.
 //
+// Catalog functions. SQLTables, SQLColumns, SQLProcedures, SQLProcedureColumns, SQLStatistics and
+// SQLForeignKeys answer the result of a label too:
+//   Catalog.CALL=LABEL          the result of CALL, with the Columns and Row settings of LABEL; without
+//                               Columns.LABEL it has the columns that ODBC gives CALL's result. Without
+//                               a Catalog setting CALL answers those columns and no rows, labelled CALL.
+// The names and options each call was given are logged; a name left out shows as NULL.
+//
 // Values reach SQLGetData and SQLBindCol in SQL_C_CHAR, SQL_C_WCHAR, SQL_C_BINARY, the integer types,
 // SQL_C_BIT, SQL_C_FLOAT, SQL_C_DOUBLE, the date, time and timestamp types and SQL_C_NUMERIC (with the
 // application row descriptor's precision and scale through SQL_ARD_TYPE, else 38 and 0), as ODBC
@@ -63,7 +70,7 @@
 // Statement calls take the settings above (Fail., FailOnce., Info.) and these, with CALL one of
 // SQLPrepare, SQLExecute, SQLExecDirect, SQLNumResultCols, SQLDescribeCol, SQLColAttribute, SQLBindCol,
 // SQLBindParameter, SQLFetch, SQLGetData, SQLCloseCursor, SQLFreeStmt, SQLMoreResults, SQLRowCount,
-// SQLSetStmtAttr, SQLGetStmtAttr, SQLSetDescField, SQLCancel:
+// SQLSetStmtAttr, SQLGetStmtAttr, SQLSetDescField, SQLCancel and the catalog functions:
 //   FailAt.CALL=N:RECORDS       the Nth call of CALL on a statement fails with the records; polls of a
 //                               busy call do not count.
 //   Busy.CALL=N                 each call answers SQL_STILL_EXECUTING N times and does its work when it
@@ -71,8 +78,9 @@
 //                               on. SQLCancel in between makes the next call fail with HY008; any other
 //                               call in between fails with HY010. A scripted failure comes at the end.
 //   NoTotal.SQLGetData=yes      a piece that is cut reports SQL_NO_TOTAL instead of the length left.
-// The argument after CALL is the label of the statement's text for the calls that execute, fetch or
-// close (Fail.SQLExecDirect.sales, Busy.SQLFetch.sales), the column's number for SQLDescribeCol,
+// The argument after CALL is the label of the statement's text (or of a catalog function's result)
+// for the calls that execute, fetch or close (Fail.SQLExecDirect.sales, Busy.SQLFetch.sales,
+// FailAt.SQLFetch.tables), the column's number for SQLDescribeCol,
 // SQLColAttribute, SQLBindCol and SQLGetData (FailAt.SQLGetData.2, NoTotal.SQLGetData.3), the
 // parameter's number for SQLBindParameter, the attribute's or field's name for SQLSetStmtAttr,
 // SQLGetStmtAttr and SQLSetDescField, and the option's for SQLFreeStmt. unixODBC 2.3.11 stays in its

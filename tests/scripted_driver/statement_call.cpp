@@ -93,6 +93,18 @@ SQLRETURN StatementCall::Fail(std::string sqlState, std::string message, const L
   return Finish(statement_.diagnostics.Error(std::move(sqlState), std::move(message)), fields);
 }
 
+void CloseCursor(Statement& statement) {
+  statement.cursorOpen = false;
+  statement.onRow = false;
+  statement.rowsFetched = 0;
+  statement.piece = {};
+}
+
+void OpenResult(Statement& statement) {
+  CloseCursor(statement);
+  statement.cursorOpen = !statement.result->columns.empty();
+}
+
 void LogStatementCall(Statement& statement, std::string_view function, const LogFields& fields,
                       SQLRETURN result) {
   LogFields line{{"Statement", std::to_string(statement.number)}};

@@ -39,6 +39,12 @@ class StatementCall {
   bool working_ = false;
 };
 
+// Leaves the statement's result without a current row.
+void CloseCursor(Statement& statement);
+// Opens the cursor of the statement's result, before its first row; a result without columns has
+// none.
+void OpenResult(Statement& statement);
+
 // Writes a statement call's line: the statement's number, then the fields.
 void LogStatementCall(Statement& statement, std::string_view function, const LogFields& fields,
                       SQLRETURN result);

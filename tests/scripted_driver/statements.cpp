@@ -9,9 +9,11 @@
 #include "tests/scripted_driver/wide_text.h"
 
 using ovdb::scripted::AsStatement;
+using ovdb::scripted::CloseCursor;
 using ovdb::scripted::FindResult;
 using ovdb::scripted::Guarded;
 using ovdb::scripted::LogFields;
+using ovdb::scripted::OpenResult;
 using ovdb::scripted::ResultScript;
 using ovdb::scripted::ScriptError;
 using ovdb::scripted::Statement;
@@ -24,18 +26,6 @@ namespace {
 std::optional<std::string> Label(const Statement& stmt) {
   if (!stmt.result) return std::nullopt;
   return stmt.result->label;
-}
-
-void CloseCursor(Statement& stmt) {
-  stmt.cursorOpen = false;
-  stmt.onRow = false;
-  stmt.rowsFetched = 0;
-  stmt.piece = {};
-}
-
-void OpenResult(Statement& stmt) {
-  CloseCursor(stmt);
-  stmt.cursorOpen = !stmt.result->columns.empty();
 }
 
 // Reads the result that the script gives the text; a broken script is the call's error.
