@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dbdll/odbc/catalog/catalog_result.h"
 #include "dbdll/odbc/catalog/identifiers.h"
@@ -31,6 +33,63 @@ TableNameParts SplitWithoutQuotes(const CConnection& connection, std::u16string_
   StripEnclosingQuotes(parts.owner);
   StripEnclosingQuotes(parts.name);
   return parts;
+}
+
+// A name the host wrote between quote characters, the driver's own or double quotes, stands for the
+// name inside them, where a doubled quote character is one.
+std::u16string Unquoted(std::u16string_view name, std::u16string_view driverQuote) {
+  for (const std::u16string_view quote : {driverQuote, std::u16string_view(u"\"")}) {
+    if (quote.empty() || quote == u" " || name.size() < 2 * quote.size() || !name.starts_with(quote) ||
+        !name.ends_with(quote))
+      continue;
+    const std::u16string_view inside = name.substr(quote.size(), name.size() - 2 * quote.size());
+    std::u16string plain;
+    bool wellFormed = true;
+    for (std::size_t at = 0; at < inside.size() && wellFormed;) {
+      if (!inside.substr(at).starts_with(quote)) {
+        plain += inside[at++];
+        continue;
+      }
+      wellFormed = inside.substr(at + quote.size()).starts_with(quote);
+      plain.append(quote);
+      at += 2 * quote.size();
+    }
+    if (wellFormed) return plain;
+  }
+  return std::u16string(name);
+}
+
+char16_t FoldedLetter(char16_t unit, bool upper) {
+  if (upper && unit >= u'a' && unit <= u'z') return static_cast<char16_t>(unit - u'a' + u'A');
+  if (!upper && unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit - u'A' + u'a');
+  return unit;
+}
+
+TableNameParts Folded(const TableNameParts& parts, bool upper) {
+  TableNameParts folded = parts;
+  for (std::u16string* part : {&folded.catalog, &folded.owner, &folded.name}) {
+    for (char16_t& unit : *part) unit = FoldedLetter(unit, upper);
+  }
+  return folded;
+}
+
+bool SameParts(const TableNameParts& a, const TableNameParts& b) {
+  return a.catalog == b.catalog && a.owner == b.owner && a.name == b.name;
+}
+
+// How the second pass asks for a name in another case: as given, then as a database that folds
+// unquoted names keeps it. PostgreSQL's driver matches names case-sensitively and keeps them in
+// lower case, Oracle's in upper case.
+std::vector<TableNameParts> Spellings(const TableNameParts& sought) {
+  std::vector<TableNameParts> spellings = {sought};
+  for (const bool upper : {false, true}) {
+    TableNameParts folded = Folded(sought, upper);
+    const bool known = std::any_of(spellings.begin(), spellings.end(), [&](const TableNameParts& spelling) {
+      return SameParts(spelling, folded);
+    });
+    if (!known) spellings.push_back(std::move(folded));
+  }
+  return spellings;
 }
 
 bool Equal(std::u16string_view a, std::u16string_view b, Case comparison) {
@@ -62,6 +121,46 @@ CatalogRow ReadRow(CatalogResult& result, const CConnection& connection, CConnec
     row.remarks = result.TextOrEmpty(kProcedureRemarks);
   }
   return row;
+}
+
+// One catalog call for the asked parts. The name is a search pattern to the driver, so its rows are
+// compared with the sought name, and the one that also matches the catalog and the owner best is
+// taken. Throws the statement's diagnostics when the call fails.
+std::optional<CatalogRow> FindInCatalog(CConnection& connection, CConnection::ObjectKind kind,
+                                        const TableNameParts& asked, const TableNameParts& sought,
+                                        Case comparison, bool lookupFlag) {
+  CRowset rowset(connection);
+  const SQLRETURN started =
+      kind == CConnection::ObjectKind::StoredProcedure
+          ? connection.odbcApi->Procedures(rowset.statement, asked.catalog, asked.owner, asked.name)
+          : connection.odbcApi->Tables(rowset.statement, asked.catalog, asked.owner, asked.name, u"");
+  if (!Succeeded(started)) throw rowset.MakeStatementError();
+  CatalogResult result(rowset, true);
+  if (lookupFlag && sought.owner.empty() && sought.catalog.empty()) {
+    connection.catalogsSupported = 0;
+    connection.ownersSupported = 0;
+  }
+
+  std::optional<CatalogRow> match;
+  int bestScore = -1;
+  while (result.Next()) {
+    CatalogRow row = ReadRow(result, connection, kind);
+    bool sameName = Equal(row.name, sought.name, comparison);
+    if (!sameName && comparison == Case::Insensitive) {
+      // SQL Server lists a procedure with its version suffix, ";1".
+      const std::u16string plain = connection.odbcApi->NormalizeProcedureName(row.name);
+      sameName = !TQLib201::EqualsNoCase(plain, row.name) && TQLib201::EqualsNoCase(plain, sought.name);
+    }
+    if (!sameName) continue;
+    const int score =
+        (connection.catalogsSupported != 0 && Equal(row.catalog, sought.catalog, comparison) ? 1 : 0) +
+        (connection.ownersSupported != 0 && Equal(row.owner, sought.owner, comparison) ? 1 : 0);
+    if (score > bestScore) {
+      bestScore = score;
+      match = std::move(row);
+    }
+  }
+  return match;
 }
 
 // SQL Server's driver does not list the temporary tables of tempdb, nor those whose catalog holds an
@@ -99,7 +198,7 @@ std::optional<DBObject> CConnection::LookupObject(std::u16string_view name, Obje
   TableNameParts sought;
   bool nameHasSeparators = false;
   if (fileUsage == SQL_FILE_TABLE || (catalogsSupported == 0 && ownersSupported == 0)) {
-    sought.name = name;
+    sought.name = Unquoted(name, identifierQuoteChar);
     nameHasSeparators =
         !qualifierSeparators.empty() && name.find(qualifierSeparators) != std::u16string_view::npos;
     if (serverType == ServerType_Text) {
@@ -111,49 +210,19 @@ std::optional<DBObject> CConnection::LookupObject(std::u16string_view name, Obje
   }
   const bool oracle = FindNoCase(dbmsName, u"Oracle") < dbmsName.size();
 
-  std::optional<CatalogRow> match;
-  for (int pass = 1; pass <= 2 && !match; ++pass) {
-    const bool firstPass = pass == 1;
-    if (!firstPass && (nameHasSeparators || oracle)) sought = SplitWithoutQuotes(*this, name);
-
-    // Oracle keeps names in upper case unless they were quoted, so the first pass asks for the name
-    // exactly as given.
-    TableNameParts asked = sought;
-    if (firstPass && oracle) {
-      QuoteString(asked.owner);
-      QuoteString(asked.name);
-    }
-    CRowset rowset(*this);
-    const SQLRETURN started =
-        kind == ObjectKind::StoredProcedure
-            ? odbcApi->Procedures(rowset.statement, asked.catalog, asked.owner, asked.name)
-            : odbcApi->Tables(rowset.statement, asked.catalog, asked.owner, asked.name, u"");
-    if (!Succeeded(started)) throw rowset.MakeStatementError();
-    CatalogResult result(rowset, true);
-    if (lookupFlag && sought.owner.empty() && sought.catalog.empty()) {
-      catalogsSupported = 0;
-      ownersSupported = 0;
-    }
-
-    // The name is a search pattern to the driver, so its rows are compared with the name, and the
-    // one that also matches the catalog and the owner best is taken.
-    const Case comparison = firstPass ? Case::Sensitive : Case::Insensitive;
-    int bestScore = -1;
-    while (result.Next()) {
-      CatalogRow row = ReadRow(result, *this, kind);
-      bool sameName = Equal(row.name, sought.name, comparison);
-      if (!sameName && !firstPass) {
-        // SQL Server lists a procedure with its version suffix, ";1".
-        const std::u16string plain = odbcApi->NormalizeProcedureName(row.name);
-        sameName = !TQLib201::EqualsNoCase(plain, row.name) && TQLib201::EqualsNoCase(plain, sought.name);
-      }
-      if (!sameName) continue;
-      const int score = (catalogsSupported != 0 && Equal(row.catalog, sought.catalog, comparison) ? 1 : 0) +
-                        (ownersSupported != 0 && Equal(row.owner, sought.owner, comparison) ? 1 : 0);
-      if (score > bestScore) {
-        bestScore = score;
-        match = std::move(row);
-      }
+  // Oracle keeps names in upper case unless they were quoted, so the first pass asks for the name
+  // exactly as given.
+  TableNameParts asked = sought;
+  if (oracle) {
+    QuoteString(asked.owner);
+    QuoteString(asked.name);
+  }
+  std::optional<CatalogRow> match = FindInCatalog(*this, kind, asked, sought, Case::Sensitive, lookupFlag);
+  if (!match) {
+    if (nameHasSeparators || oracle) sought = SplitWithoutQuotes(*this, name);
+    for (const TableNameParts& spelling : Spellings(sought)) {
+      match = FindInCatalog(*this, kind, spelling, sought, Case::Insensitive, lookupFlag);
+      if (match) break;
     }
   }
 

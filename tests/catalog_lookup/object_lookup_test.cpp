@@ -1,0 +1,328 @@
+// One object described by the name a host gives for it, through the exports, on SQLite, PostgreSQL
+// and MariaDB: tables, views and procedures found by their plain, quoted, qualified and other-case
+// names, each with the type and remarks of its own catalog row, and a record that runs in a query.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/logon/host_logon.h"
+#include "tests/query/query_session.h"
+
+namespace ovdb::query_testing {
+namespace {
+
+using logon_testing::Setting16;
+using logon_testing::ToUtf8;
+
+struct Profile {
+  DatabaseProfile database;
+  char16_t quote;
+  // The qualifiers of the test's tables: a catalog named by a setting (null: none) and an owner.
+  const char* catalogSetting;
+  const char16_t* owner;
+  // SQLite's driver loses non-ASCII letters of a statement's text.
+  bool nonAsciiNames;
+  // Gives the table lk_a_b the remark "lk remark"; null where the database keeps none.
+  const char16_t* commentTable;
+  // Creates the procedure lk_proc with the remark "lk proc remark"; null for none.
+  const char16_t* createProcedure;
+  const char16_t* dropProcedure;
+  // Whether the driver reports the remarks of a table and of a procedure.
+  bool tableRemarks;
+  bool procedureRemarks;
+  // The qualifiers the driver lists a procedure with.
+  uint32_t procedureQualifiers;
+};
+
+const Profile kSqlite{{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, nullptr},
+                      u'"',
+                      nullptr,
+                      u"",
+                      false,
+                      nullptr,
+                      nullptr,
+                      nullptr,
+                      false,
+                      false,
+                      0};
+const Profile kPostgres{{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, nullptr},
+                        u'"',
+                        "OVDB_TEST_POSTGRES_DATABASE",
+                        u"public",
+                        true,
+                        nullptr,
+                        u"CREATE FUNCTION lk_proc(a integer) RETURNS integer AS 'SELECT a' LANGUAGE sql",
+                        u"DROP FUNCTION IF EXISTS lk_proc(integer)",
+                        false,
+                        false,
+                        // Its driver gives a function no catalog.
+                        1};
+const Profile kMariaDb{{"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr, nullptr},
+                       u'`',
+                       "OVDB_TEST_MARIADB_DATABASE",
+                       u"",
+                       true,
+                       u"ALTER TABLE lk_a_b COMMENT 'lk remark'",
+                       u"CREATE PROCEDURE lk_proc(IN a INT) COMMENT 'lk proc remark' SELECT a",
+                       u"DROP PROCEDURE IF EXISTS lk_proc",
+                       true,
+                       true,
+                       1};
+
+// "lk_a_b" is also a search pattern that matches the view "lk_axb", which the driver lists after it.
+const std::vector<std::u16string> kAsciiTables = {u"lk_a_b", u"lk with blank", u"lk \"quote\" `tick`",
+                                                  u"lk.dot"};
+constexpr char16_t kNonAsciiTable[] = u"lk_grüße";
+constexpr char16_t kView[] = u"lk_axb";
+
+struct TableRecord {
+  TableRecord() = default;
+  TableRecord(const TableRecord&) = delete;
+  TableRecord& operator=(const TableRecord&) = delete;
+  ~TableRecord() { EXPECT_EQ(DbFreeTableInfo(table), 0u); }
+  std::string Name() const { return table && table->name ? ToUtf8(table->name) : std::string(); }
+  std::string Remarks() const { return table && table->remarks ? ToUtf8(table->remarks) : std::string(); }
+  DbResult result = DbErr_Unexpected;
+  DbTableInfo* table = nullptr;
+  std::u16string errors;
+};
+
+class ObjectLookupTest : public ::testing::TestWithParam<const Profile*> {
+ protected:
+  ObjectLookupTest() : session_(GetParam()->database), tables_(kAsciiTables) {
+    if (GetParam()->nonAsciiNames) tables_.push_back(kNonAsciiTable);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors());
+    const Profile& profile = *GetParam();
+    DropSchema();
+    int32_t value = 1;
+    for (const std::u16string& name : tables_) {
+      session_.Run(u"CREATE TABLE " + Quoted(name) + u" (id integer)");
+      session_.Run(u"INSERT INTO " + Quoted(name) + u" VALUES (" + Number(value++) + u")");
+    }
+    session_.Run(u"CREATE VIEW " + Quoted(kView) + u" AS SELECT id FROM lk_a_b");
+    if (profile.commentTable) session_.Run(profile.commentTable);
+    if (profile.createProcedure) session_.Run(profile.createProcedure);
+    if (profile.catalogSetting) catalog_ = Setting16(profile.catalogSetting);
+  }
+  void TearDown() override {
+    if (session_.LoggedOn()) DropSchema();
+  }
+
+  std::u16string Quoted(std::u16string_view name) const {
+    const char16_t quote = GetParam()->quote;
+    std::u16string quoted(1, quote);
+    for (const char16_t unit : name) {
+      quoted += unit;
+      if (unit == quote) quoted += quote;
+    }
+    return quoted + quote;
+  }
+  static std::u16string Number(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+  }
+  // Runs a statement whose failure does not matter, such as dropping what may not be there.
+  void TryRun(const std::u16string& statement) {
+    DbRowsetHandle* rowset = nullptr;
+    DbExecuteQuery(session_.server(), DbExecuteMode_Direct, nullptr, nullptr, statement.c_str(), nullptr,
+                   &rowset, nullptr, nullptr);
+    DbCloseRowset(rowset, nullptr);
+  }
+  void DropSchema() {
+    TryRun(u"DROP VIEW " + Quoted(kView));
+    for (const std::u16string& name : tables_) TryRun(u"DROP TABLE " + Quoted(name));
+    if (GetParam()->dropProcedure) TryRun(GetParam()->dropProcedure);
+  }
+
+  void Look(const std::u16string& name, TableRecord& record, const DbTableInfoOptions* options = nullptr) {
+    Errors errors;
+    record.result = DbFetchTableInfoEx(session_.server(), name.c_str(), options, &record.table, &errors.head);
+    record.errors = errors.Text();
+  }
+  static DbTableInfoOptions Flagged() {
+    DbTableInfoOptions options{};
+    options.size = sizeof(DbTableInfoOptions);
+    options.lookupFlag = 1;
+    return options;
+  }
+
+  // The names under which each table is to be found: plain, quoted and qualified as the database
+  // writes them.
+  std::vector<std::u16string> NamesOf(const std::u16string& table) const {
+    std::vector<std::u16string> names = {Quoted(table)};
+    if (table.find_first_of(u".\"`") == std::u16string::npos) names.push_back(table);
+    std::u16string qualifier;
+    if (!catalog_.empty()) qualifier += Quoted(catalog_) + u".";
+    if (*GetParam()->owner) qualifier += Quoted(GetParam()->owner) + u".";
+    if (!qualifier.empty()) names.push_back(qualifier + Quoted(table));
+    return names;
+  }
+  uint32_t QualifierCount() const { return (catalog_.empty() ? 0u : 1u) + (*GetParam()->owner ? 1u : 0u); }
+
+  // The table's one value, through a query that the driver builds from the record as it is.
+  std::optional<int64_t> ValueThroughQuery(DbTableInfo* table) {
+    DbFieldInfo field{};
+    field.size = sizeof(DbFieldInfo);
+    field.table = table;
+    field.fieldKind = DbFieldKind_Column;
+    field.name = const_cast<DbChar*>(u"id");
+    DbFieldInfo* fields[] = {&field};
+    DbTableInfo* tables[] = {table};
+    JoinTreeNode node{};
+    node.operatorType = DbJoin_Table;
+    node.table = table;
+    DbQueryDefinition query{};
+    query.size = sizeof(DbQueryDefinition);
+    query.nTables = 1;
+    query.tables = tables;
+    query.nRequiredFields = 1;
+    query.requiredFields = fields;
+    query.joinTreeRoot = &node;
+    DbQueryOptions options{};
+    options.size = sizeof(DbQueryOptions);
+    DbChar* sql = nullptr;
+    Errors errors;
+    const DbResult built = DbBuildCommand(session_.server(), &query, &options, 0, &sql, &errors.head);
+    EXPECT_EQ(built, 0u) << ToUtf8(errors.Text());
+    if (built != 0) return std::nullopt;
+    const std::u16string text(sql);
+    DbFreeString(sql);
+    Rowset rowset = session_.Open(text);
+    if (!rowset) return std::nullopt;
+    Binding binding = Bind(rowset.get(), 1);
+    if (Fetch(rowset.get()) != 0) return std::nullopt;
+    const ReadValue value = Read(rowset.get(), binding.get(), 0);
+    if (value.result != 0 || value.isNull) return std::nullopt;
+    if (value.bytes.size() == sizeof(int32_t)) {
+      int32_t whole = 0;
+      std::memcpy(&whole, value.bytes.data(), sizeof whole);
+      return whole;
+    }
+    if (value.type == DbValueType_Double) {
+      double number = 0;
+      std::memcpy(&number, value.bytes.data(), sizeof number);
+      return static_cast<int64_t>(number);
+    }
+    int64_t wide = 0;
+    if (value.bytes.size() == sizeof wide) std::memcpy(&wide, value.bytes.data(), sizeof wide);
+    return wide;
+  }
+
+  QuerySession session_;
+  std::vector<std::u16string> tables_;
+  std::u16string catalog_;
+};
+
+TEST_P(ObjectLookupTest, TablesAreFoundByEveryFormOfTheirNameAndRunInQueries) {
+  int64_t value = 1;
+  for (const std::u16string& table : tables_) {
+    for (const std::u16string& name : NamesOf(table)) {
+      SCOPED_TRACE(ToUtf8(name));
+      TableRecord record;
+      Look(name, record);
+      ASSERT_EQ(record.result, 0u) << ToUtf8(record.errors);
+      EXPECT_EQ(record.Name(), ToUtf8(table));
+      EXPECT_EQ(record.table->type, static_cast<uint32_t>(DbTableType_Table));
+      EXPECT_EQ(record.table->isTable, 1);
+      EXPECT_EQ(record.table->nQualifiers, QualifierCount());
+      EXPECT_EQ(ValueThroughQuery(record.table), value);
+    }
+    ++value;
+  }
+}
+
+TEST_P(ObjectLookupTest, TypeAndRemarksComeFromTheMatchingRow) {
+  // The driver answers "lk_a_b" with the table and, after it, the view that the pattern also matches.
+  TableRecord table;
+  Look(u"lk_a_b", table);
+  ASSERT_EQ(table.result, 0u) << ToUtf8(table.errors);
+  EXPECT_EQ(table.table->type, static_cast<uint32_t>(DbTableType_Table));
+  EXPECT_EQ(table.Remarks(), GetParam()->tableRemarks ? "lk remark" : "");
+
+  TableRecord view;
+  Look(kView, view);
+  ASSERT_EQ(view.result, 0u) << ToUtf8(view.errors);
+  EXPECT_EQ(view.Name(), ToUtf8(kView));
+  EXPECT_EQ(view.table->type, static_cast<uint32_t>(DbTableType_View));
+  EXPECT_EQ(view.table->isTable, 1);
+  EXPECT_EQ(ValueThroughQuery(view.table), 1);
+}
+
+TEST_P(ObjectLookupTest, ANameInAnotherCaseIsFoundAsTheCatalogWritesIt) {
+  for (const std::u16string& name : {std::u16string(u"LK_A_B"), std::u16string(u"Lk_AxB")}) {
+    SCOPED_TRACE(ToUtf8(name));
+    TableRecord record;
+    Look(name, record);
+    ASSERT_EQ(record.result, 0u) << ToUtf8(record.errors);
+    EXPECT_EQ(record.Name(), name == u"LK_A_B" ? "lk_a_b" : "lk_axb");
+    EXPECT_EQ(ValueThroughQuery(record.table), 1);
+  }
+}
+
+// The cases of the databases that have stored procedures and qualify names.
+class QualifyingLookupTest : public ObjectLookupTest {};
+
+TEST_P(QualifyingLookupTest, AProcedureIsFoundAsOne) {
+  for (const std::u16string& name : {std::u16string(u"lk_proc"), std::u16string(u"LK_PROC")}) {
+    SCOPED_TRACE(ToUtf8(name));
+    TableRecord record;
+    Look(name, record);
+    ASSERT_EQ(record.result, 0u) << ToUtf8(record.errors);
+    EXPECT_EQ(record.Name(), "lk_proc");
+    EXPECT_EQ(record.table->type, static_cast<uint32_t>(DbTableType_StoredProcedure));
+    EXPECT_EQ(record.table->isTable, 0);
+    EXPECT_EQ(record.table->nQualifiers, GetParam()->procedureQualifiers);
+    EXPECT_EQ(record.Remarks(), GetParam()->procedureRemarks ? "lk proc remark" : "");
+  }
+}
+
+TEST_P(ObjectLookupTest, AnUnknownNameAnswers230AndHandsOutNothing) {
+  TableRecord record;
+  Look(u"lk_missing", record);
+  EXPECT_EQ(record.result, static_cast<DbResult>(DbErr_TableInfoFailed));
+  EXPECT_EQ(record.table, nullptr);
+  EXPECT_TRUE(record.errors.empty()) << ToUtf8(record.errors);
+
+  DbTableInfo* untouched = nullptr;
+  EXPECT_EQ(DbFetchTableInfo(session_.server(), nullptr, &untouched, nullptr), 12u);
+  EXPECT_EQ(DbFetchTableInfo(nullptr, u"lk_a_b", &untouched, nullptr), 12u);
+  EXPECT_EQ(DbFetchTableInfo(session_.server(), u"lk_a_b", nullptr, nullptr), 12u);
+  EXPECT_EQ(untouched, nullptr);
+}
+
+TEST_P(QualifyingLookupTest, AFlaggedLookupOfAPlainNameStopsQualifying) {
+  const DbTableInfoOptions flagged = Flagged();
+  // A qualified name keeps the qualifiers even when flagged.
+  TableRecord qualified;
+  Look(NamesOf(u"lk_a_b").back(), qualified, &flagged);
+  ASSERT_EQ(qualified.result, 0u) << ToUtf8(qualified.errors);
+  EXPECT_EQ(qualified.table->nQualifiers, QualifierCount());
+
+  TableRecord plain;
+  Look(u"lk_a_b", plain, &flagged);
+  ASSERT_EQ(plain.result, 0u) << ToUtf8(plain.errors);
+  EXPECT_EQ(plain.table->nQualifiers, 0u);
+  EXPECT_EQ(ToUtf8(plain.table->fullyQualifiedName), "lk_a_b");
+  EXPECT_EQ(ValueThroughQuery(plain.table), 1);
+
+  // From then on the connection qualifies nothing, flagged or not.
+  TableRecord later;
+  Look(u"lk with blank", later);
+  ASSERT_EQ(later.result, 0u) << ToUtf8(later.errors);
+  EXPECT_EQ(later.table->nQualifiers, 0u);
+  EXPECT_EQ(ValueThroughQuery(later.table), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ObjectLookupTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),
+                         [](const auto& test) { return std::string(test.param->database.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, QualifyingLookupTest, ::testing::Values(&kPostgres, &kMariaDb),
+                         [](const auto& test) { return std::string(test.param->database.name); });
+
+}  // namespace
+}  // namespace ovdb::query_testing
