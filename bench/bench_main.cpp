@@ -7,11 +7,13 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bare_reading.h"
 #include "bench/bench_databases.h"
+#include "bench/catalog_runs.h"
 #include "bench/driver_reading.h"
 #include "bench/odbc_connection.h"
 #include "bench/process_memory.h"
@@ -167,11 +169,14 @@ int Run(int argc, char** argv) {
 
   const StartedDriver driver;
   std::deque<DatabaseRun> runs;
+  // Large catalogs are listed on PostgreSQL only.
+  std::optional<CatalogRun> catalog;
   for (const BenchDatabase& database : RunDatabases()) {
     std::printf("bench: filling the tables of %s\n", database.name.c_str());
     std::fflush(stdout);
     FillTables(database);
     RegisterReads(runs.emplace_back(database));
+    if (database.dialect == Dialect::PostgreSQL) RegisterCatalogListings(catalog.emplace(database));
   }
   const uint64_t residentBefore = ResidentBytes();
   RatioReporter report;
@@ -180,6 +185,7 @@ int Run(int argc, char** argv) {
   benchmark::Shutdown();
 
   PrintRatios(report, runs);
+  if (catalog) PrintCatalogRatios(report, *catalog);
   PrintMemory(runs, residentBefore, residentAfter);
   for (const auto& [name, why] : report.Failures())
     std::printf("failed: %s: %s\n", name.c_str(), why.c_str());

@@ -8,6 +8,17 @@ double Milliseconds(const benchmark::BenchmarkReporter::Run& run) {
   return run.GetAdjustedCPUTime();
 }
 
+double WallMilliseconds(const benchmark::BenchmarkReporter::Run& run) {
+  return run.GetAdjustedRealTime();
+}
+
+std::optional<double> Find(const std::map<std::string, double>& medians,
+                           const std::map<std::string, double>& singles, const std::string& name) {
+  if (const auto median = medians.find(name); median != medians.end()) return median->second;
+  if (const auto single = singles.find(name); single != singles.end()) return single->second;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -18,17 +29,22 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
       failures_[name] = run.error_message;
     } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
       medians_[name] = Milliseconds(run);
+      realMedians_[name] = WallMilliseconds(run);
     } else if (run.run_type == Run::RT_Iteration) {
       singles_[name] = Milliseconds(run);
+      realSingles_[name] = WallMilliseconds(run);
     }
   }
 }
 
 std::optional<double> RatioReporter::CpuMilliseconds(const std::string& name) const {
   if (failures_.count(name)) return std::nullopt;
-  if (const auto median = medians_.find(name); median != medians_.end()) return median->second;
-  if (const auto single = singles_.find(name); single != singles_.end()) return single->second;
-  return std::nullopt;
+  return Find(medians_, singles_, name);
+}
+
+std::optional<double> RatioReporter::RealMilliseconds(const std::string& name) const {
+  if (failures_.count(name)) return std::nullopt;
+  return Find(realMedians_, realSingles_, name);
 }
 
 }  // namespace ovdb::bench

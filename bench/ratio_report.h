@@ -17,6 +17,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   // The median CPU time of the named benchmark in milliseconds, or the time of its only run.
   std::optional<double> CpuMilliseconds(const std::string& name) const;
+  // The same for the time on the wall clock.
+  std::optional<double> RealMilliseconds(const std::string& name) const;
   bool Failed(const std::string& name) const { return failures_.count(name) != 0; }
   // The benchmarks that failed, with why.
   const std::map<std::string, std::string>& Failures() const { return failures_; }
@@ -24,6 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> medians_;
   std::map<std::string, double> singles_;
+  std::map<std::string, double> realMedians_;
+  std::map<std::string, double> realSingles_;
   std::map<std::string, std::string> failures_;
 };
 

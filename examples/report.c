@@ -1,9 +1,10 @@
-/* A report through the driver, as a host runs one: log on with a connection string, let the driver
-   write the SQL of a query definition, execute it, describe and bind its columns, read the rows and
-   print them, then close and log off.
+/* A report through the driver, as a host runs one: log on with a connection string, find the
+   tables and their fields in the catalog, let the driver write the SQL of a query definition made of
+   those records, execute it, describe and bind its columns, read the rows and print them, then
+   release what the catalog handed out, close and log off.
 
    The query: every order above 100 with its customer,
-     customers c INNER JOIN orders o ON c.id = o.customer_id, WHERE o.amount > 100,
+     customers INNER JOIN orders ON customers.id = orders.customer_id, WHERE orders.amount > 100,
      sorted by the customer's name and then by the amount, the largest first.
 
    Usage: report "DRIVER=...;Database=..."   (the connection string in UTF-8) */
@@ -68,25 +69,54 @@ static int Failed(const char* call, DbResult result, DbErrorInfo* errors) {
   return 1;
 }
 
-/* ---- The query definition ------------------------------------------------------------------- */
+/* ---- The catalog ---------------------------------------------------------------------------- */
 
-static DbTableInfo Table(DbChar* name, DbChar* alias) {
-  DbTableInfo table = {0};
-  table.size = sizeof table;
-  table.name = name;
-  table.alias = alias;
-  table.type = DbTableType_Table;
-  table.isTable = 1;
-  return table;
+/* A table as the catalog describes it, with its fields. Both belong to the host until it hands them
+   back to their free exports. */
+typedef struct CatalogTable {
+  DbTableInfo* info;
+  uint32_t nFields;
+  DbFieldInfo** fields;
+} CatalogTable;
+
+static int SameText(const DbChar* a, const DbChar* b) {
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
 }
 
-static DbFieldInfo Column(DbTableInfo* table, DbChar* name) {
-  DbFieldInfo field = {0};
-  field.size = sizeof field;
-  field.table = table;
-  field.fieldKind = DbFieldKind_Column;
-  field.name = name;
-  return field;
+/* Looks the table up by name and asks for its fields. Each field is then linked to its table, which
+   is how the query builder knows whose column it is. */
+static int FetchTable(DbServerHandle* server, const DbChar* name, CatalogTable* table) {
+  DbErrorInfo* errors = NULL;
+  uint32_t i;
+  DbResult result = DbFetchTableInfoEx(server, name, NULL, &table->info, &errors);
+  if (result != DbErr_NoError) return Failed("DbFetchTableInfoEx", result, errors);
+  result = DbFetchTableFields(server, table->info, 0, NULL, NULL, &table->nFields, &table->fields, &errors);
+  if (result != DbErr_NoError) return Failed("DbFetchTableFields", result, errors);
+  for (i = 0; i < table->nFields; ++i) table->fields[i]->table = table->info;
+  return 0;
+}
+
+static void FreeTable(CatalogTable* table) {
+  DbFreeFieldList(table->nFields, table->fields);
+  DbFreeTableInfo(table->info);
+}
+
+/* The table's field of that name, or NULL after saying that there is none. */
+static DbFieldInfo* Field(const CatalogTable* table, const DbChar* name) {
+  uint32_t i;
+  for (i = 0; i < table->nFields; ++i) {
+    if (table->fields[i]->name && SameText(table->fields[i]->name, name)) return table->fields[i];
+  }
+  fputs("the catalog lists no field ", stderr);
+  PrintUtf16(stderr, name, 0);
+  fputs(" in ", stderr);
+  PrintUtf16(stderr, table->info->name, 0);
+  fputc('\n', stderr);
+  return NULL;
 }
 
 /* ---- The report ----------------------------------------------------------------------------- */
@@ -163,32 +193,36 @@ static DbResult PrintRows(DbRowsetHandle* rowset, DbErrorInfo** errors) {
   return result == DbErr_EndOfData ? DbErr_NoError : result;
 }
 
-static int RunReport(DbServerHandle* server) {
-  DbTableInfo customers = Table(u"customers", u"c"), orders = Table(u"orders", u"o");
-  DbTableInfo* tables[] = {&customers, &orders};
-  DbFieldInfo name = Column(&customers, u"name"), city = Column(&customers, u"city");
-  DbFieldInfo number = Column(&orders, u"id"), amount = Column(&orders, u"amount");
-  DbFieldInfo customerId = Column(&customers, u"id"), orderCustomer = Column(&orders, u"customer_id");
-  DbFieldInfo* fields[kColumns] = {&name, &city, &number, &amount};
+/* Builds the query from the catalog's records as they were handed out, runs it and prints it. */
+static int RunQuery(DbServerHandle* server, const CatalogTable* customerTable,
+                    const CatalogTable* orderTable) {
+  DbTableInfo* tables[] = {customerTable->info, orderTable->info};
+  DbFieldInfo* name = Field(customerTable, u"name");
+  DbFieldInfo* city = Field(customerTable, u"city");
+  DbFieldInfo* customerId = Field(customerTable, u"id");
+  DbFieldInfo* number = Field(orderTable, u"id");
+  DbFieldInfo* amount = Field(orderTable, u"amount");
+  DbFieldInfo* orderCustomer = Field(orderTable, u"customer_id");
+  DbFieldInfo* fields[kColumns] = {name, city, number, amount};
 
-  /* The join: customers c INNER JOIN orders o ON c.id = o.customer_id. */
-  TypedValue fromValue = {sizeof(TypedValue), TypedValueKind_Field, DbValueType_Unset, &customerId};
-  TypedValue toValue = {sizeof(TypedValue), TypedValueKind_Field, DbValueType_Unset, &orderCustomer};
+  /* The join: customers INNER JOIN orders ON customers.id = orders.customer_id. */
+  TypedValue fromValue = {sizeof(TypedValue), TypedValueKind_Field, DbValueType_Unset, customerId};
+  TypedValue toValue = {sizeof(TypedValue), TypedValueKind_Field, DbValueType_Unset, orderCustomer};
   LinkTreeNode fromLink = {0, DbLink_Operand, NULL, NULL, &fromValue, NULL};
   LinkTreeNode toLink = {0, DbLink_Operand, NULL, NULL, &toValue, NULL};
   LinkTreeNode link = {0, DbLink_Equal, &fromLink, &toLink, NULL, NULL};
-  JoinTreeNode left = {0, DbJoin_Table, NULL, NULL, &customers, NULL, NULL, NULL};
-  JoinTreeNode right = {0, DbJoin_Table, NULL, NULL, &orders, NULL, NULL, NULL};
+  JoinTreeNode left = {0, DbJoin_Table, NULL, NULL, customerTable->info, NULL, NULL, NULL};
+  JoinTreeNode right = {0, DbJoin_Table, NULL, NULL, orderTable->info, NULL, NULL, NULL};
   JoinTreeNode join = {0, DbJoin_Inner, &left, &right, NULL, NULL, &link, NULL};
 
-  /* The condition: o.amount > 100. */
+  /* The condition: orders.amount > 100. */
   int32_t hundred = 100;
   TypedValue limit = {sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &hundred};
-  DbConditionLeaf leaf = {0, &amount, 0, &limit};
+  DbConditionLeaf leaf = {0, amount, 0, &limit};
   DbConditionNode condition = {0, DbCondition_Greater, 0, NULL, &leaf};
 
   /* The order: by name, then by amount with the largest first. */
-  DbSortField byName = {0, &name, 1}, byAmount = {0, &amount, 0};
+  DbSortField byName = {0, name, 1}, byAmount = {0, amount, 0};
   DbSortField* sorts[] = {&byName, &byAmount};
 
   DbQueryDefinition query = {0};
@@ -198,6 +232,7 @@ static int RunReport(DbServerHandle* server) {
   DbErrorInfo* errors = NULL;
   DbResult result;
 
+  if (!name || !city || !customerId || !number || !amount || !orderCustomer) return 1;
   query.size = sizeof query;
   query.nTables = 2;
   query.tables = tables;
@@ -231,6 +266,16 @@ static int RunReport(DbServerHandle* server) {
   result = PrintRows(rowset, &errors);
   DbCloseRowset(rowset, NULL);
   return result == DbErr_NoError ? 0 : Failed("reading the rows", result, errors);
+}
+
+static int RunReport(DbServerHandle* server) {
+  CatalogTable customers = {NULL, 0, NULL}, orders = {NULL, 0, NULL};
+  int status = FetchTable(server, u"customers", &customers);
+  if (status == 0) status = FetchTable(server, u"orders", &orders);
+  if (status == 0) status = RunQuery(server, &customers, &orders);
+  FreeTable(&orders);
+  FreeTable(&customers);
+  return status;
 }
 
 int main(int argc, char** argv) {

@@ -71,12 +71,27 @@ std::u16string CConnection::BuildQualifiedName(std::u16string_view catalog, std:
                                                std::u16string_view name, bool quote) const {
   const bool withCatalog = !catalog.empty() && catalogsSupported == 1;
   std::u16string qualified;
-  if (catalogLocation == SQL_CL_START && withCatalog)
-    qualified.append(QuoteIdentifier(catalog, quote)).append(catalogSeparator);
-  if (!owner.empty()) qualified.append(QuoteIdentifier(owner, quote)).append(u".");
-  qualified.append(QuoteIdentifier(name, quote));
-  if (catalogLocation != SQL_CL_START && withCatalog)
-    qualified.append(catalogSeparator).append(QuoteIdentifier(catalog, quote));
+  // Every entry of a table list gets its name built here, so a plain name is appended as it is.
+  qualified.reserve(catalog.size() + owner.size() + name.size() + catalogSeparator.size() + 1);
+  const auto append = [&](std::u16string_view part) {
+    if (quote)
+      qualified.append(QuoteIdentifier(part, true));
+    else
+      qualified.append(part);
+  };
+  if (catalogLocation == SQL_CL_START && withCatalog) {
+    append(catalog);
+    qualified.append(catalogSeparator);
+  }
+  if (!owner.empty()) {
+    append(owner);
+    qualified.append(u".");
+  }
+  append(name);
+  if (catalogLocation != SQL_CL_START && withCatalog) {
+    qualified.append(catalogSeparator);
+    append(catalog);
+  }
   return qualified;
 }
 

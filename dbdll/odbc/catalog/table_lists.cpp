@@ -44,7 +44,13 @@ bool WantsTables(const DbTableListOptions& options) {
                      [&](const TableTypeFlag& entry) { return options.*entry.flag != 0; });
 }
 
-// Sorted, each name once. Sorting first keeps this linear after the sort, whatever the lists' size.
+// The entries of one catalog or owner come one after another, so a name is kept only when it differs
+// from the one before: a list of many tables then yields a handful of names to sort.
+void AddName(std::vector<std::u16string>& names, const std::u16string& name) {
+  if (names.empty() || names.back() != name) names.push_back(name);
+}
+
+// Sorted, each name once.
 std::vector<std::u16string> SortedDistinct(std::vector<std::u16string> names) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -55,7 +61,7 @@ void CollectCatalogNames(const CConnection& connection, std::vector<std::u16stri
                          const std::vector<DBObject>& entries) {
   if (connection.catalogsSupported == 0) return;
   for (const DBObject& entry : entries) {
-    if (!entry.catalog.empty()) names.push_back(entry.catalog);
+    if (!entry.catalog.empty()) AddName(names, entry.catalog);
   }
 }
 
@@ -64,7 +70,7 @@ void CollectOwnerNames(const CConnection& connection, std::vector<std::u16string
   if (connection.ownersSupported == 0) return;
   for (const DBObject& entry : entries) {
     if (!catalog.empty() && entry.catalog != catalog) continue;
-    if (!entry.owner.empty()) names.push_back(entry.owner);
+    if (!entry.owner.empty()) AddName(names, entry.owner);
   }
 }
 
@@ -72,6 +78,7 @@ void CollectOwnerNames(const CConnection& connection, std::vector<std::u16string
 // as the host may have typed it.
 void FilterObjects(std::u16string_view catalog, std::u16string_view owner,
                    const std::vector<DBObject>& entries, std::vector<DBObject>& kept) {
+  kept.reserve(kept.size() + entries.size());
   for (const DBObject& entry : entries) {
     bool matches = true;
     if (!catalog.empty())
