@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "dbdll/odbc/catalog/procedure_call.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/server_handle.h"
+#include "dbdll/src/dates.h"
+#include "dbdll/src/host_records.h"
 #include "platform/decimal.h"
 #include "tests/logon/host_logon.h"
 #include "tests/query/query_session.h"
@@ -255,6 +258,58 @@ TEST_P(ProcedureCallTest, ACallWithoutItsProcedureAnswers11AndHandsOutNothing) {
   ASSERT_EQ(execution.result, 0u) << ToUtf8(execution.errors);
   EXPECT_EQ(Rows(execution.rowset.get()), (std::vector<std::string>{"1 r1"}));
   EXPECT_EQ(session_.server()->ConnectionCount(), 1u);
+}
+
+// The values the host gives for a call's definition are packed: one for each parameter that takes
+// a value. Without values every parameter gets one that any procedure accepts.
+TEST(ProcedureQueryDefinition, TakesPackedValuesInOrderOrDefaultsForEachParameter) {
+  DbTableInfo procedure{};
+  procedure.size = sizeof(DbTableInfo);
+  procedure.name = const_cast<char16_t*>(u"totals");
+  procedure.type = DbTableType_StoredProcedure;
+  const auto parameter = [](uint32_t direction, uint32_t type) {
+    DbParameterInfo record{};
+    record.size = sizeof(DbParameterInfo);
+    record.direction = direction;
+    record.dataType = type;
+    return record;
+  };
+  const DbParameterInfo records[] = {parameter(DbParameterDirection_Output, DbValueType_Int32),
+                                     parameter(DbParameterDirection_Input, DbValueType_Date),
+                                     parameter(DbParameterDirection_InputOutput, DbValueType_String)};
+  const DbParameterInfo* const parameters[] = {&records[0], &records[1], &records[2]};
+  const DbDateTime day = MakeDateTime(2024, 3, 5, 0, 0, 0, 0);
+  TypedValue date{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Date, const_cast<DbDateTime*>(&day)};
+  TypedValue text{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_String, const_cast<char16_t*>(u"x")};
+  const TypedValue* const packed[] = {&date, &text};
+
+  DbQueryDefinition given{};
+  InitDbQueryDefinition(given);
+  ASSERT_EQ(BuildProcedureQueryDefinition(&given, procedure, parameters, packed), 0u);
+  ASSERT_EQ(given.nTables, 1u);
+  EXPECT_EQ(std::u16string(given.tables[0]->name), u"totals");
+  ASSERT_EQ(given.nParameters, 3u);
+  EXPECT_EQ(given.parameterValues[0]->valueType, static_cast<uint32_t>(DbValueType_Unset));
+  ASSERT_EQ(given.parameterValues[1]->valueType, static_cast<uint32_t>(DbValueType_Date));
+  EXPECT_EQ(static_cast<const DbDateTime*>(given.parameterValues[1]->data)->julianDay, day.julianDay);
+  ASSERT_EQ(given.parameterValues[2]->valueType, static_cast<uint32_t>(DbValueType_String));
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(given.parameterValues[2]->data)), u"x");
+  DestroyDbQueryDefinition(given);
+
+  DbQueryDefinition defaults{};
+  InitDbQueryDefinition(defaults);
+  ASSERT_EQ(BuildProcedureQueryDefinition(&defaults, procedure, parameters, nullptr), 0u);
+  ASSERT_EQ(defaults.nParameters, 3u);
+  EXPECT_EQ(*static_cast<const int32_t*>(defaults.parameterValues[0]->data), 0);
+  const DbDateTime first = MakeDateTime(1900, 1, 1, 0, 0, 0, 0);
+  const auto* date1900 = static_cast<const DbDateTime*>(defaults.parameterValues[1]->data);
+  EXPECT_EQ(date1900->julianDay, first.julianDay);
+  EXPECT_EQ(date1900->secondsOfDay, 0);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(defaults.parameterValues[2]->data)), u" ");
+  DestroyDbQueryDefinition(defaults);
+
+  EXPECT_EQ(BuildProcedureQueryDefinition(nullptr, procedure, parameters, nullptr),
+            static_cast<DbResult>(DbErr_Unexpected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ProcedureCallTest, ::testing::Values(&kPostgres, &kMariaDb),
