@@ -3,11 +3,11 @@
 // names, each with the type and remarks of its own catalog row, and a record that runs in a query.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/catalog_tables/catalog_schema.h"
 #include "tests/logon/host_logon.h"
 #include "tests/query/query_session.h"
 
@@ -103,7 +103,7 @@ class ObjectLookupTest : public ::testing::TestWithParam<const Profile*> {
     int32_t value = 1;
     for (const std::u16string& name : tables_) {
       session_.Run(u"CREATE TABLE " + Quoted(name) + u" (id integer)");
-      session_.Run(u"INSERT INTO " + Quoted(name) + u" VALUES (" + Number(value++) + u")");
+      session_.Run(u"INSERT INTO " + Quoted(name) + u" VALUES (" + NumberText(value++) + u")");
     }
     session_.Run(u"CREATE VIEW " + Quoted(kView) + u" AS SELECT id FROM lk_a_b");
     if (profile.commentTable) session_.Run(profile.commentTable);
@@ -114,26 +114,8 @@ class ObjectLookupTest : public ::testing::TestWithParam<const Profile*> {
     if (session_.LoggedOn()) DropSchema();
   }
 
-  std::u16string Quoted(std::u16string_view name) const {
-    const char16_t quote = GetParam()->quote;
-    std::u16string quoted(1, quote);
-    for (const char16_t unit : name) {
-      quoted += unit;
-      if (unit == quote) quoted += quote;
-    }
-    return quoted + quote;
-  }
-  static std::u16string Number(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-  }
-  // Runs a statement whose failure does not matter, such as dropping what may not be there.
-  void TryRun(const std::u16string& statement) {
-    DbRowsetHandle* rowset = nullptr;
-    DbExecuteQuery(session_.server(), DbExecuteMode_Direct, nullptr, nullptr, statement.c_str(), nullptr,
-                   &rowset, nullptr, nullptr);
-    DbCloseRowset(rowset, nullptr);
-  }
+  std::u16string Quoted(std::u16string_view name) const { return QuotedName(name, GetParam()->quote); }
+  void TryRun(const std::u16string& statement) { query_testing::TryRun(session_, statement); }
   void DropSchema() {
     TryRun(u"DROP VIEW " + Quoted(kView));
     for (const std::u16string& name : tables_) TryRun(u"DROP TABLE " + Quoted(name));
@@ -165,53 +147,8 @@ class ObjectLookupTest : public ::testing::TestWithParam<const Profile*> {
   }
   uint32_t QualifierCount() const { return (catalog_.empty() ? 0u : 1u) + (*GetParam()->owner ? 1u : 0u); }
 
-  // The table's one value, through a query that the driver builds from the record as it is.
   std::optional<int64_t> ValueThroughQuery(DbTableInfo* table) {
-    DbFieldInfo field{};
-    field.size = sizeof(DbFieldInfo);
-    field.table = table;
-    field.fieldKind = DbFieldKind_Column;
-    field.name = const_cast<DbChar*>(u"id");
-    DbFieldInfo* fields[] = {&field};
-    DbTableInfo* tables[] = {table};
-    JoinTreeNode node{};
-    node.operatorType = DbJoin_Table;
-    node.table = table;
-    DbQueryDefinition query{};
-    query.size = sizeof(DbQueryDefinition);
-    query.nTables = 1;
-    query.tables = tables;
-    query.nRequiredFields = 1;
-    query.requiredFields = fields;
-    query.joinTreeRoot = &node;
-    DbQueryOptions options{};
-    options.size = sizeof(DbQueryOptions);
-    DbChar* sql = nullptr;
-    Errors errors;
-    const DbResult built = DbBuildCommand(session_.server(), &query, &options, 0, &sql, &errors.head);
-    EXPECT_EQ(built, 0u) << ToUtf8(errors.Text());
-    if (built != 0) return std::nullopt;
-    const std::u16string text(sql);
-    DbFreeString(sql);
-    Rowset rowset = session_.Open(text);
-    if (!rowset) return std::nullopt;
-    Binding binding = Bind(rowset.get(), 1);
-    if (Fetch(rowset.get()) != 0) return std::nullopt;
-    const ReadValue value = Read(rowset.get(), binding.get(), 0);
-    if (value.result != 0 || value.isNull) return std::nullopt;
-    if (value.bytes.size() == sizeof(int32_t)) {
-      int32_t whole = 0;
-      std::memcpy(&whole, value.bytes.data(), sizeof whole);
-      return whole;
-    }
-    if (value.type == DbValueType_Double) {
-      double number = 0;
-      std::memcpy(&number, value.bytes.data(), sizeof number);
-      return static_cast<int64_t>(number);
-    }
-    int64_t wide = 0;
-    if (value.bytes.size() == sizeof wide) std::memcpy(&wide, value.bytes.data(), sizeof wide);
-    return wide;
+    return query_testing::ValueThroughQuery(session_, table);
   }
 
   QuerySession session_;

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/catalog_tables/catalog_schema.h"
 #include "tests/query/query_session.h"
 
 namespace ovdb::query_testing {
@@ -101,7 +101,7 @@ class CatalogTablesTest : public ::testing::TestWithParam<const CatalogProfile*>
     int32_t value = 1;
     for (const std::u16string& name : tableNames_) {
       session_.Run(u"CREATE TABLE " + Quoted(name) + u" (id integer)");
-      session_.Run(u"INSERT INTO " + Quoted(name) + u" VALUES (" + Number(value++) + u")");
+      session_.Run(u"INSERT INTO " + Quoted(name) + u" VALUES (" + NumberText(value++) + u")");
     }
     session_.Run(u"CREATE VIEW " + Quoted(kViewName) + u" AS SELECT id FROM ct_plain");
   }
@@ -109,35 +109,12 @@ class CatalogTablesTest : public ::testing::TestWithParam<const CatalogProfile*>
     if (session_.LoggedOn()) DropSchema();
   }
 
-  std::u16string Quoted(const std::u16string& name) const {
-    const char16_t quote = GetParam()->quote;
-    std::u16string quoted(1, quote);
-    for (const char16_t unit : name) {
-      quoted += unit;
-      if (unit == quote) quoted += quote;
-    }
-    return quoted + quote;
-  }
-  static std::u16string Number(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-  }
+  std::u16string Quoted(std::u16string_view name) const { return QuotedName(name, GetParam()->quote); }
   void DropSchema() {
     // Leftovers of an earlier run may or may not be there.
-    for (const std::u16string& statement :
-         {u"DROP VIEW " + Quoted(kViewName), u"DROP TABLE " + Quoted(u"ct_new")}) {
-      DbRowsetHandle* rowset = nullptr;
-      DbExecuteQuery(session_.server(), DbExecuteMode_Direct, nullptr, nullptr, statement.c_str(), nullptr,
-                     &rowset, nullptr, nullptr);
-      DbCloseRowset(rowset, nullptr);
-    }
-    for (const std::u16string& name : tableNames_) {
-      const std::u16string statement = u"DROP TABLE " + Quoted(name);
-      DbRowsetHandle* rowset = nullptr;
-      DbExecuteQuery(session_.server(), DbExecuteMode_Direct, nullptr, nullptr, statement.c_str(), nullptr,
-                     &rowset, nullptr, nullptr);
-      DbCloseRowset(rowset, nullptr);
-    }
+    TryRun(session_, u"DROP VIEW " + Quoted(kViewName));
+    TryRun(session_, u"DROP TABLE " + Quoted(u"ct_new"));
+    for (const std::u16string& name : tableNames_) TryRun(session_, u"DROP TABLE " + Quoted(name));
   }
 
   DbResult Qualifiers(const DbTableListOptions& options, const DbTableQualifier* node, QualifierArray& out) {
@@ -153,55 +130,6 @@ class CatalogTablesTest : public ::testing::TestWithParam<const CatalogProfile*>
         DbFetchTableList(session_.server(), &options, path, 0, &out.items, &out.count, &errors.head);
     EXPECT_EQ(result, 0u) << ToUtf8(errors.Text());
     return result;
-  }
-
-  // The table's one value, through a query that the driver builds from the record as it is.
-  std::optional<int32_t> ValueThroughQuery(DbTableInfo* table) {
-    DbFieldInfo field{};
-    field.size = sizeof(DbFieldInfo);
-    field.table = table;
-    field.fieldKind = DbFieldKind_Column;
-    field.name = const_cast<DbChar*>(u"id");
-    DbFieldInfo* fields[] = {&field};
-    DbTableInfo* tables[] = {table};
-    JoinTreeNode node{};
-    node.operatorType = DbJoin_Table;
-    node.table = table;
-    DbQueryDefinition query{};
-    query.size = sizeof(DbQueryDefinition);
-    query.nTables = 1;
-    query.tables = tables;
-    query.nRequiredFields = 1;
-    query.requiredFields = fields;
-    query.joinTreeRoot = &node;
-    DbQueryOptions options{};
-    options.size = sizeof(DbQueryOptions);
-    DbChar* sql = nullptr;
-    Errors errors;
-    const DbResult built = DbBuildCommand(session_.server(), &query, &options, 0, &sql, &errors.head);
-    EXPECT_EQ(built, 0u) << ToUtf8(errors.Text());
-    if (built != 0) return std::nullopt;
-    const std::u16string text(sql);
-    DbFreeString(sql);
-    Rowset rowset = session_.Open(text);
-    if (!rowset) return std::nullopt;
-    Binding binding = Bind(rowset.get(), 1);
-    if (Fetch(rowset.get()) != 0) return std::nullopt;
-    const ReadValue value = Read(rowset.get(), binding.get(), 0);
-    if (value.result != 0 || value.isNull) return std::nullopt;
-    double number = 0;
-    int32_t whole = 0;
-    if (value.bytes.size() == sizeof(int32_t)) {
-      std::memcpy(&whole, value.bytes.data(), sizeof whole);
-      return whole;
-    }
-    if (value.bytes.size() == sizeof(double)) {
-      std::memcpy(&number, value.bytes.data(), sizeof number);
-      return static_cast<int32_t>(number);
-    }
-    int64_t wide = 0;
-    if (value.bytes.size() == sizeof(int64_t)) std::memcpy(&wide, value.bytes.data(), sizeof wide);
-    return static_cast<int32_t>(wide);
   }
 
   // The path of the test's tables, owner first, as the host passes it.
@@ -236,15 +164,19 @@ TEST_P(CatalogTablesTest, TheTreeExpandsLevelByLevelAndItsObjectsRunInQueries) {
   FillPath(path);
 
   // The top level, then each qualifier below it, until a level comes out empty.
+  // An empty level says so in the count, whatever the host left there.
   QualifierArray top;
+  top.count = 77;
   ASSERT_EQ(Qualifiers(options, nullptr, top), 0u);
   if (!path.catalogName.empty()) {
     EXPECT_TRUE(Contains(top.Names(), path.catalogName)) << top.count;
     QualifierArray owners;
+    owners.count = 77;
     ASSERT_EQ(Qualifiers(options, &path.catalog, owners), 0u);
     if (!path.ownerName.empty()) {
       EXPECT_TRUE(Contains(owners.Names(), path.ownerName));
       QualifierArray below;
+      below.count = 77;
       ASSERT_EQ(Qualifiers(options, &path.owner, below), 0u);
       EXPECT_EQ(below.count, 0u);
     } else {
@@ -273,7 +205,7 @@ TEST_P(CatalogTablesTest, TheTreeExpandsLevelByLevelAndItsObjectsRunInQueries) {
     EXPECT_EQ(table->type, static_cast<uint32_t>(DbTableType_Table));
     EXPECT_EQ(table->isTable, 1);
     EXPECT_EQ(table->nQualifiers, (path.catalogName.empty() ? 0u : 1u) + (path.ownerName.empty() ? 0u : 1u));
-    EXPECT_EQ(ValueThroughQuery(const_cast<DbTableInfo*>(table)), value++) << ToUtf8(name);
+    EXPECT_EQ(ValueThroughQuery(session_, const_cast<DbTableInfo*>(table)), value++) << ToUtf8(name);
   }
 }
 
@@ -304,8 +236,10 @@ TEST_P(CatalogTablesTest, TheMaximumKeepsThatManyAndARequestForNoTablesGetsNone)
   proceduresOnly.includeProcedures = 1;
   proceduresOnly.secondPattern = const_cast<DbChar*>(u"ct%");
   TableArray none;
+  none.count = 77;
   ASSERT_EQ(Tables(proceduresOnly, nullptr, none), 0u);
   EXPECT_EQ(none.count, 0u);
+  EXPECT_EQ(none.items, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CatalogTablesTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),

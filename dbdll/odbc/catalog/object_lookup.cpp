@@ -1,3 +1,6 @@
+// One table or stored procedure found by the name the host gives for it: the catalog is asked for
+// the name as given, then in other spellings, and of the rows it answers the one whose catalog and
+// owner match best is taken.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -8,6 +11,7 @@
 
 #include "dbdll/odbc/catalog/catalog_result.h"
 #include "dbdll/odbc/catalog/identifiers.h"
+#include "dbdll/odbc/catalog/table_lists.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "src/text_utils.h"
@@ -15,16 +19,6 @@
 
 namespace ovdb {
 namespace {
-
-// The columns of SQLTables' and SQLProcedures' results.
-constexpr int16_t kCatalog = 1;
-constexpr int16_t kOwner = 2;
-constexpr int16_t kName = 3;
-constexpr int16_t kTableType = 4;
-constexpr int16_t kTableRemarks = 5;
-constexpr int16_t kProcedureRemarks = 7;
-
-constexpr std::u16string_view kProcedureType = u"STORED PROCEDURE";
 
 TableNameParts SplitWithoutQuotes(const CConnection& connection, std::u16string_view name) {
   TableNameParts parts;
@@ -108,17 +102,17 @@ struct CatalogRow {
 CatalogRow ReadRow(CatalogResult& result, const CConnection& connection, CConnection::ObjectKind kind) {
   // In column order: a driver reads the columns it could not bind only forwards.
   CatalogRow row;
-  std::u16string catalog = result.TextOrEmpty(kCatalog);
-  std::u16string owner = result.TextOrEmpty(kOwner);
+  std::u16string catalog = result.TextOrEmpty(kCatalogColumn);
+  std::u16string owner = result.TextOrEmpty(kOwnerColumn);
   if (connection.catalogsSupported != 0) row.catalog = std::move(catalog);
   if (connection.ownersSupported != 0) row.owner = std::move(owner);
-  row.name = result.TextOrEmpty(kName);
+  row.name = result.TextOrEmpty(kNameColumn);
   if (kind == CConnection::ObjectKind::Table) {
-    row.type = result.TextOrEmpty(kTableType);
-    row.remarks = result.TextOrEmpty(kTableRemarks);
+    row.type = result.TextOrEmpty(kTableTypeColumn);
+    row.remarks = result.TextOrEmpty(kTableRemarksColumn);
   } else {
     row.type = kProcedureType;
-    row.remarks = result.TextOrEmpty(kProcedureRemarks);
+    row.remarks = result.TextOrEmpty(kProcedureRemarksColumn);
   }
   return row;
 }

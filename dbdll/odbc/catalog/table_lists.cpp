@@ -16,16 +16,6 @@
 namespace ovdb {
 namespace {
 
-constexpr std::u16string_view kProcedureType = u"STORED PROCEDURE";
-
-// Result columns of SQLTables and SQLProcedures.
-constexpr int16_t kCatalogColumn = 1;
-constexpr int16_t kOwnerColumn = 2;
-constexpr int16_t kNameColumn = 3;
-constexpr int16_t kTableTypeColumn = 4;
-constexpr int16_t kTableRemarksColumn = 5;
-constexpr int16_t kProcedureRemarksColumn = 7;
-
 struct TableTypeFlag {
   DbBool DbTableListOptions::*flag;
   std::u16string_view type;

@@ -81,6 +81,8 @@ DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions
 
     ovdb::QualifierLevelNames level = ovdb::NamesBelow(connection, node, server->qualifierLevel);
     server->qualifierLevel = level.level;
+    // An empty level leaves the array as the host set it.
+    *count = 0;
     if (level.names.empty()) return DbErr_NoError;
     ovdb::ResultArray<DbTableQualifier> records(static_cast<uint32_t>(level.names.size()));
     for (uint32_t i = 0; i < records.size(); ++i) records[i].name = ovdb::DuplicateString(level.names[i]);
@@ -112,6 +114,7 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
     std::vector<ovdb::DBObject> objects = connection.GetTables(qualifiers.catalog, qualifiers.owner);
     const auto tableCount = static_cast<uint32_t>(objects.size());
     std::vector<ovdb::DBObject> procedures = connection.GetProcedures(qualifiers.catalog, qualifiers.owner);
+    *count = 0;
     if (objects.empty() && procedures.empty()) return DbErr_NoError;
 
     const uint32_t qualifierCount = path ? ovdb::CountQualifiers(qualifiers.catalog, qualifiers.owner)
