@@ -1,8 +1,11 @@
 #include "bench/bare_reading.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/odbc_connection.h"
@@ -17,7 +20,7 @@ struct BoundColumn {
   SQLLEN indicator = 0;
 };
 
-constexpr SQLLEN kLongPiece = 65536;
+constexpr std::size_t kLongPiece = 65536;
 
 bool IsUnsigned(const OdbcStatement& statement, SQLUSMALLINT number) {
   SQLLEN flag = SQL_FALSE;
@@ -83,6 +86,37 @@ BoundColumn DefaultBinding(const OdbcStatement& statement, SQLUSMALLINT number) 
   return column;
 }
 
+// The driver's reads of a long value, made as plainly as a host could: the same C type, a first read
+// of one character or one byte that tells the total, then the rest in one read into a value of that
+// size, or pieces of 64 KiB where the driver tells no total. The value is the row's own and goes
+// with it. Answers its bytes.
+std::size_t ReadLongValue(const OdbcStatement& statement, SQLSMALLINT cType) {
+  // A wide piece ends in a terminator that is not part of the value.
+  const std::size_t terminator = cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 0;
+  std::size_t size = terminator + (cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1);
+  auto value = std::make_unique_for_overwrite<std::byte[]>(size);
+  std::size_t filled = 0;
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN result = SQLGetData(statement.get(), 1, cType, value.get() + filled,
+                                        static_cast<SQLLEN>(size - filled), &indicator);
+    if (result == SQL_NO_DATA || indicator == SQL_NULL_DATA) break;
+    statement.Check(result, "SQLGetData");
+    const std::size_t usable = size - filled - terminator;
+    if (result == SQL_SUCCESS) {
+      filled += std::min(static_cast<std::size_t>(indicator), usable);
+      break;
+    }
+    filled += usable;
+    const auto more = indicator == SQL_NO_TOTAL ? kLongPiece : static_cast<std::size_t>(indicator) - usable;
+    size = filled + more + terminator;
+    auto larger = std::make_unique_for_overwrite<std::byte[]>(size);
+    std::memcpy(larger.get(), value.get(), filled);
+    value = std::move(larger);
+  }
+  return filled;
+}
+
 }  // namespace
 
 uint64_t BareFetchAll(SQLHDBC connection, std::u16string_view query) {
@@ -109,27 +143,9 @@ uint64_t BareFetchAll(SQLHDBC connection, std::u16string_view query) {
 uint64_t BareReadLongValues(SQLHDBC connection, std::u16string_view query, SQLSMALLINT cType) {
   OdbcStatement statement(connection);
   statement.ExecDirect(query);
-  // A truncated wide piece ends in a terminator that is not part of the value.
-  const SQLLEN pieceBytes = cType == SQL_C_WCHAR ? kLongPiece - 2 : kLongPiece;
-  std::vector<std::byte> piece(static_cast<std::size_t>(kLongPiece));
   uint64_t total = 0;
   SQLRETURN fetched = SQL_SUCCESS;
-  while (SQL_SUCCEEDED(fetched = SQLFetch(statement.get()))) {
-    std::vector<std::byte> value;
-    for (;;) {
-      SQLLEN indicator = 0;
-      const SQLRETURN result = SQLGetData(statement.get(), 1, cType, piece.data(), kLongPiece, &indicator);
-      if (result == SQL_NO_DATA || indicator == SQL_NULL_DATA) break;
-      statement.Check(result, "SQLGetData");
-      const SQLLEN bytes =
-          result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > pieceBytes)
-              ? pieceBytes
-              : indicator;
-      value.insert(value.end(), piece.begin(), piece.begin() + bytes);
-      if (result == SQL_SUCCESS) break;
-    }
-    total += value.size();
-  }
+  while (SQL_SUCCEEDED(fetched = SQLFetch(statement.get()))) total += ReadLongValue(statement, cType);
   if (fetched != SQL_NO_DATA) statement.Check(fetched, "SQLFetch");
   return total;
 }

@@ -134,6 +134,63 @@ TEST_F(Rowsets, UnboundColumnsAreReadIntoTheSameBuffers) {
   }
 }
 
+// A dialect that reads the first column through a float from its second read on, as a dialect may
+// pick another C type for a column that is read after each fetch; it counts the host-type questions.
+class SwitchingDialect final : public CMagicWand {
+ public:
+  void ChooseBindingEx(CColumn& column, bool numericsAsDoubleWanted) override {
+    CMagicWand::ChooseBindingEx(column, numericsAsDoubleWanted);
+    if (column.ordinal == 1 && reads_++ > 0) {
+      column.cType = SQL_C_FLOAT;
+      column.bindSize = sizeof(float);
+    }
+  }
+  uint32_t GetHostFieldType(const CColumn& column) override {
+    ++hostTypeQuestions;
+    return CMagicWand::GetHostFieldType(column);
+  }
+
+  int hostTypeQuestions = 0;
+
+ private:
+  int reads_ = 0;
+};
+
+TEST_F(Rowsets, ReadingFactsFollowTheCTypeAColumnIsReadWith) {
+  for (Database& database : OpenAll()) {
+    SCOPED_TRACE(database.profile.name);
+    const std::u16string table =
+        MakeTable(*database.connection, std::u16string(u"d ") + database.profile.doubleType);
+    for (const char16_t* value : {u"0.5", u"1.5", u"2.5"})
+      Run(*database.connection, u"insert into " + table + u" values (" + value + u")");
+    try {
+      SwitchingDialect dialect;
+      CRowset rowset(*database.connection);
+      rowset.dialect = &dialect;
+      rowset.ExecDirect(u"select d from " + table + u" order by d");
+      rowset.DescribeColumns();
+      for (const double expected : {0.5, 1.5, 2.5}) {
+        SCOPED_TRACE(expected);
+        ASSERT_EQ(rowset.FetchRow(), SQL_SUCCESS);
+        rowset.GetColumnData(0);
+        const CColumn& column = *rowset.GetColumn(0);
+        EXPECT_EQ(column.reading.cType, column.cType);
+        double delivered = 0;
+        uint32_t type = column.reading.hostType;
+        const FieldTarget target{reinterpret_cast<std::byte*>(&delivered), sizeof delivered, false};
+        ASSERT_EQ(column.reading.convert(column, *rowset.GetData(0), target, type),
+                  FieldConversion::Delivered);
+        EXPECT_EQ(delivered, expected);
+        EXPECT_EQ(type, DbValueType_Double);
+      }
+      EXPECT_EQ(dialect.hostTypeQuestions, 2)
+          << "once for each C type the column was read with, not per value";
+    } catch (const CErrorList& failure) {
+      ADD_FAILURE() << Describe(failure);
+    }
+  }
+}
+
 TEST_F(Rowsets, BindIntoHostBuffers) {
   for (Database& database : OpenAll()) {
     SCOPED_TRACE(database.profile.name);

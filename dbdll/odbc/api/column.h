@@ -9,6 +9,7 @@
 
 #include "dbdll/odbc/api/odbc_headers.h"
 #include "dbdll/odbc/api/type_mapping.h"
+#include "dbdll/odbc/api/value_reading.h"
 #include "ovdb/base.h"
 
 namespace ovdb {
@@ -60,6 +61,8 @@ class CColumn {
   void* hostBuffer = nullptr;
   uint32_t hostBufferSize = 0;
   uint32_t driverOdbcMajor = 3;
+  // Set by the rowset when it binds or reads the column.
+  ValueReading reading;
 };
 
 // The bytes of one column's value and the length/indicator word the driver writes. The driver keeps

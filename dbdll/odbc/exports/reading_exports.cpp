@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "dbdll/odbc/dialects/magic_wand.h"
-#include "dbdll/odbc/exports/field_value.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
+#include "dbdll/odbc/rowset/field_value.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 #include "src/tracing.h"
@@ -60,23 +60,32 @@ void ReadLongValue(CRowset& rowset, int16_t index, const CColumn& column, void*&
   kind = DbValueKind_DriverMemory;
 }
 
+// The column that the binding names, with its reading facts worked out.
+const CColumn* ReadableColumn(CRowset& rowset, int16_t index) {
+  const CColumn* column = rowset.GetColumn(index);
+  if (column && !column->reading.ready) rowset.PrepareReading(index);
+  return column;
+}
+
 // The current record's value of the binding's column. A value that lands beside the host's buffer
 // gets memory of its own, never less than the conversion writes.
 DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& value, uint32_t size,
                         uint16_t& isNull, uint32_t& type, uint32_t& kind) {
   const int16_t index = ColumnIndexOf(binding);
-  const CColumn* column = rowset.GetColumn(index);
-  if (!rowset.dialect || !column) return DbErr_Unexpected;
-  if (rowset.IsLongColumn(index)) {
-    type = rowset.dialect->GetHostFieldType(*column);
+  if (!rowset.dialect) return DbErr_Unexpected;
+  const CColumn* column = ReadableColumn(rowset, index);
+  if (!column) return DbErr_Unexpected;
+  if (column->reading.isLong) {
+    type = column->reading.hostType;
     ReadLongValue(rowset, index, *column, value, kind);
     return DbErr_NoError;
   }
 
   if (!binding.bound) rowset.GetColumnData(index);
+  const ValueReading& reading = column->reading;
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
-  if (IsNullValue(*column, *data)) {
+  if (IsNullValue(reading, *data)) {
     isNull = 1;
     if (!column->boundToHost) value = nullptr;
     return DbErr_NoError;
@@ -89,18 +98,15 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
   FieldTarget target{static_cast<std::byte*>(value), size, column->boundToHost};
   if (column->boundToHost) {
     if (!value) return DbErr_InvalidArgument;
+  } else if (value && size >= reading.requiredSize) {
+    std::memset(value, 0, size);
   } else {
-    const uint32_t required = RequiredValueSize(*column);
-    if (value && size >= required) {
-      std::memset(value, 0, size);
-    } else {
-      owned.reset(AllocateZeroedHostArray(required));
-      target = FieldTarget{static_cast<std::byte*>(owned.get()), required, false};
-    }
+    owned.reset(AllocateZeroedHostArray(reading.requiredSize));
+    target = FieldTarget{static_cast<std::byte*>(owned.get()), reading.requiredSize, false};
   }
 
-  uint32_t delivered = rowset.dialect->GetHostFieldType(*column);
-  switch (ConvertFieldValue(*column, *data, target, delivered)) {
+  uint32_t delivered = reading.hostType;
+  switch (reading.convert(*column, *data, target, delivered)) {
     case FieldConversion::Delivered:
       break;
     case FieldConversion::NotRepresentable:
@@ -145,12 +151,12 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
     for (uint32_t i = 0; i < count; ++i) {
       if (!bindings[i]) return DbErr_InvalidArgument;
       const int16_t index = ovdb::ColumnIndexOf(*bindings[i]);
-      const ovdb::CColumn* column = rowset.GetColumn(index);
+      const ovdb::CColumn* column = ovdb::ReadableColumn(rowset, index);
       if (!column) return DbErr_Unexpected;
       if (column->boundDirectly) {
         // The fetch has written the value; only its null flag and type are left to tell.
-        nullFlags[i] = ovdb::IsNullValue(*column, *rowset.GetData(index)) ? 1 : 0;
-        types[i] = rowset.dialect->GetHostFieldType(*column);
+        nullFlags[i] = ovdb::IsNullValue(column->reading, *rowset.GetData(index)) ? 1 : 0;
+        types[i] = column->reading.hostType;
       } else if (column->boundToHost) {
         void* buffer = column->hostBuffer;
         const DbResult read = ovdb::ReadFieldValue(rowset, *bindings[i], buffer, column->hostBufferSize,

@@ -4,6 +4,7 @@
 
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "dbdll/odbc/rowset/still_executing.h"
 
@@ -118,6 +119,7 @@ void CRowset::BindColumn(int16_t index) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
   dialect->ChooseBinding(column);
+  PrepareReading(index);
   if (!AllocateColumnBuffer(index)) return;
   if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
     throw MakeStatementError();
@@ -153,6 +155,7 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
   dialect->ChooseBinding(column);
+  PrepareReading(index);
   const FieldBindingChoice choice = ChooseFieldBinding(column, request);
   if (choice.direct) {
     const SQLRETURN direct = api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column.ordinal),
@@ -197,6 +200,11 @@ bool CRowset::AllocateColumnBuffer(int16_t index) {
                     static_cast<SQLUSMALLINT>(column.cType), nullptr, 0, nullptr);
     throw;
   }
+}
+
+void CRowset::PrepareReading(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  column.reading = WorkOutValueReading(column, dialect->GetHostFieldType(column), IsLongColumn(index));
 }
 
 SQLRETURN CRowset::BindNumericDescriptor(int16_t index) {

@@ -64,6 +64,8 @@ void CRowset::GetColumnData(int16_t index) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
   dialect->ChooseBindingEx(column, hasLongColumn);
+  // A dialect may read the column with another C type than it was bound or last read with.
+  if (!column.reading.WorkedOutFor(column.cType, column.bindSize)) PrepareReading(index);
   // The buffer of the previous row is zero-filled and used again.
   if (!data.Reuse(column.bindSize)) return;
   const auto ordinal = static_cast<SQLUSMALLINT>(column.ordinal);

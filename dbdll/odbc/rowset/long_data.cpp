@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
@@ -36,9 +37,110 @@ void CRowset::LoadChunkSizes(std::u16string_view locale) {
   if (const auto size = PieceSize(Text::LongBinaryPieceSize, locale)) binaryChunkSize = *size;
 }
 
-std::optional<std::vector<std::byte>> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cType,
-                                                             uint32_t firstBytes, uint32_t pieceBytes,
-                                                             uint32_t unitBytes) {
+// Memory that a long value is read into. It grows as the driver reports more and keeps what was
+// read; the driver writes straight into it, so a value is copied once, from the driver to here.
+class LongValueTarget {
+ public:
+  LongValueTarget() = default;
+  LongValueTarget(const LongValueTarget&) = delete;
+  LongValueTarget& operator=(const LongValueTarget&) = delete;
+  virtual ~LongValueTarget() = default;
+
+  // Room for at least bytes in all, the first kept of them kept; answers where they start. Growth
+  // beyond the bytes asked for doubles, so a value read in many pieces is moved only a few times.
+  std::byte* Reserve(std::size_t bytes, std::size_t kept) {
+    if (bytes > capacity_) {
+      const std::size_t grown =
+          std::max(bytes, capacity_ <= std::numeric_limits<std::size_t>::max() / 2 ? 2 * capacity_ : bytes);
+      start_ = Grow(grown, kept);
+      capacity_ = grown;
+    }
+    return start_;
+  }
+
+ protected:
+  // New memory of that many bytes holding the first kept bytes of the old.
+  virtual std::byte* Grow(std::size_t bytes, std::size_t kept) = 0;
+
+  std::byte* start_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+namespace {
+
+// A long text, wide or narrow, in a host text that always has room for a terminator after it.
+class TextTarget final : public LongValueTarget {
+ public:
+  // The text of the first bytes read, as characters of two bytes.
+  HostText Finish(std::size_t bytes) {
+    Reserve(std::max<std::size_t>(bytes, 1), bytes);
+    const std::size_t characters = bytes / sizeof(DbChar);
+    text_[characters] = u'\0';
+    return std::move(text_);
+  }
+  // The bytes read as narrow characters.
+  const char* Narrow() const { return reinterpret_cast<const char*>(start_); }
+
+ private:
+  std::byte* Grow(std::size_t bytes, std::size_t kept) override {
+    HostText larger(new DbChar[bytes / sizeof(DbChar) + 1]);
+    if (kept > 0) std::memcpy(larger.get(), text_.get(), kept);
+    text_ = std::move(larger);
+    return reinterpret_cast<std::byte*>(text_.get());
+  }
+
+  HostText text_;
+};
+
+// A long binary value in a global-memory block, handed over with exactly the bytes read.
+class BlockTarget final : public LongValueTarget {
+ public:
+  BlockTarget() = default;
+  BlockTarget(const BlockTarget&) = delete;
+  BlockTarget& operator=(const BlockTarget&) = delete;
+  ~BlockTarget() override { Free(block_); }
+
+  // Null for an empty value. A block larger than the value, from a driver that told more than it
+  // delivered or from a value read in pieces, is replaced by one of the value's size.
+  platform::GlobalHandle Finish(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes != capacity_) {
+      start_ = Grow(bytes, bytes);
+      capacity_ = bytes;
+    }
+    platform::UnlockGlobalMemory(block_);
+    return std::exchange(block_, nullptr);
+  }
+
+ private:
+  std::byte* Grow(std::size_t bytes, std::size_t kept) override {
+    platform::GlobalHandle larger = platform::AllocateGlobalMemory(bytes);
+    if (!larger) throw std::bad_alloc();
+    auto* start = static_cast<std::byte*>(platform::LockGlobalMemory(larger));
+    if (!start) {
+      platform::FreeGlobalMemory(larger);
+      throw std::bad_alloc();
+    }
+    if (kept > 0) std::memcpy(start, start_, kept);
+    Free(block_);
+    block_ = larger;
+    return start;
+  }
+
+  static void Free(platform::GlobalHandle block) {
+    if (!block) return;
+    platform::UnlockGlobalMemory(block);
+    platform::FreeGlobalMemory(block);
+  }
+
+  platform::GlobalHandle block_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::size_t> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
+                                                  uint32_t pieceBytes, uint32_t unitBytes,
+                                                  LongValueTarget& target) {
   const CColumn& column = ColumnAt(index);
   const auto ordinal = static_cast<SQLUSMALLINT>(column.ordinal);
   // Text pieces end in a terminator that is not part of the value.
@@ -48,13 +150,14 @@ std::optional<std::vector<std::byte>> CRowset::ReadLongValue(int16_t index, SQLS
   const bool lengthUnreported = cType != SQL_C_BINARY && connection &&
                                 connection->bytesLeftUnavailableForMemo && column.columnSize > firstBytes;
 
-  std::vector<std::byte> bytes(std::max<std::size_t>(firstBytes, 1));
+  std::size_t size = std::max<std::size_t>(firstBytes, 1);
+  std::byte* bytes = target.Reserve(size, 0);
   std::size_t filled = 0;
   for (bool firstRead = true;; firstRead = false) {
-    const std::size_t room = bytes.size() - filled;
+    const std::size_t room = size - filled;
     SQLLEN indicator = 0;
     const SQLRETURN result = WhenFinished([&] {
-      return api->GetDataRaw(statement, ordinal, static_cast<SQLUSMALLINT>(cType), bytes.data() + filled,
+      return api->GetDataRaw(statement, ordinal, static_cast<SQLUSMALLINT>(cType), bytes + filled,
                              static_cast<SQLLEN>(room), &indicator);
     });
     // After a first read, SQL_NO_DATA says that the value has been read whole.
@@ -79,29 +182,21 @@ std::optional<std::vector<std::byte>> CRowset::ReadLongValue(int16_t index, SQLS
       more = static_cast<std::size_t>(indicator) - usable;
     }
     if (more > std::numeric_limits<std::size_t>::max() / 2 - filled) throw std::bad_alloc();
-    bytes.resize(filled + more + terminator);
+    size = filled + more + terminator;
+    bytes = target.Reserve(size, filled);
   }
-  bytes.resize(filled);
-  return bytes;
+  return filled;
 }
 
 platform::GlobalHandle CRowset::ReadLongBinary(int16_t index) {
   CColumn& column = ColumnAt(index);
   const int32_t first = dialect->GetLongBinaryChunkSize(column);
   if (first < 0) return dialect->ReadLongBinary(*api, statement, static_cast<uint16_t>(index));
-  const std::optional<std::vector<std::byte>> value =
-      ReadLongValue(index, SQL_C_BINARY, static_cast<uint32_t>(first), binaryChunkSize, 1);
-  if (!value || value->empty()) return nullptr;
-  platform::GlobalHandle block = platform::AllocateGlobalMemory(value->size());
-  if (!block) throw std::bad_alloc();
-  void* content = platform::LockGlobalMemory(block);
-  if (!content) {
-    platform::FreeGlobalMemory(block);
-    throw std::bad_alloc();
-  }
-  std::memcpy(content, value->data(), value->size());
-  platform::UnlockGlobalMemory(block);
-  return block;
+  BlockTarget block;
+  const std::optional<std::size_t> read =
+      ReadLongValue(index, SQL_C_BINARY, static_cast<uint32_t>(first), binaryChunkSize, 1, block);
+  if (!read) return nullptr;
+  return block.Finish(*read);
 }
 
 HostText CRowset::ReadLongText(int16_t index) {
@@ -109,16 +204,13 @@ HostText CRowset::ReadLongText(int16_t index) {
   const int32_t first = dialect->GetLongTextChunkSize(column);
   if (first < 0) return dialect->ReadLongText(*api, statement, static_cast<uint16_t>(index));
   const bool narrow = dialect->ReturnsNarrowLongText(column);
-  const std::optional<std::vector<std::byte>> value =
+  TextTarget text;
+  const std::optional<std::size_t> read =
       ReadLongValue(index, SQL_C_WCHAR, static_cast<uint32_t>(first), textChunkSize,
-                    narrow ? 1 : static_cast<uint32_t>(sizeof(DbChar)));
-  if (!value) return nullptr;
-  if (narrow) return AnsiToWideString(reinterpret_cast<const char*>(value->data()), value->size() + 1);
-  const std::size_t characters = value->size() / sizeof(DbChar);
-  HostText text(new DbChar[characters + 1]);
-  std::memcpy(text.get(), value->data(), characters * sizeof(DbChar));
-  text[characters] = u'\0';
-  return text;
+                    narrow ? 1 : static_cast<uint32_t>(sizeof(DbChar)), text);
+  if (!read) return nullptr;
+  if (narrow) return AnsiToWideString(text.Narrow(), *read + 1);
+  return text.Finish(*read);
 }
 
 HostText CRowset::AnsiToWideString(const char* text, std::size_t length) {

@@ -28,6 +28,8 @@ namespace ovdb {
 
 class CConnection;
 class CMagicWand;
+// Memory that a long value is read into; defined with the long data.
+class LongValueTarget;
 
 // Decided by ChooseFieldBinding: whether the driver writes a column straight into the host's buffer,
 // or the value is converted into it at each read.
@@ -95,6 +97,11 @@ class CRowset {
   FieldBindingChoice ChooseFieldBinding(const CColumn& column, const DbFieldBindingRequest& request) const;
   // Makes a SQL_C_NUMERIC column readable through the application row descriptor.
   SQLRETURN BindNumericDescriptor(int16_t index);
+  // Works out the column's reading facts (CColumn::reading) for the C type and bind size it has now:
+  // the dialect's host type, whether it is long, its null test, the size a value needs and the
+  // conversion routine. Binding and reading a column do this; a reader of a column that was
+  // neither bound nor read does it first.
+  void PrepareReading(int16_t index);
 
   // ---- The catalog's descriptions of a table's columns and a procedure's parameters (defined in
   // the catalog folder) ----
@@ -169,9 +176,10 @@ class CRowset {
   // The column's buffer of its bind size, allocated anew; false for a size of 0. Running out of
   // memory unbinds the column before the exception leaves.
   bool AllocateColumnBuffer(int16_t index);
-  // The rest of a long value after a first read that the driver cut. Null for NULL.
-  std::optional<std::vector<std::byte>> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
-                                                      uint32_t pieceBytes, uint32_t unitBytes);
+  // A long value read into the target: a small first read, then the rest. Answers the bytes read,
+  // or nothing for NULL.
+  std::optional<std::size_t> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
+                                           uint32_t pieceBytes, uint32_t unitBytes, LongValueTarget& target);
   void CloseCursor();
   void FreeStatement();
 

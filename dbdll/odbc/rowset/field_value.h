@@ -13,37 +13,32 @@
 #include <string>
 
 #include "dbdll/odbc/api/column.h"
+#include "dbdll/odbc/api/value_reading.h"
 
 namespace ovdb {
 
-// The memory that receives a value: the host's buffer or one the driver allocated for it.
-struct FieldTarget {
-  std::byte* buffer = nullptr;
-  uint32_t size = 0;
-  // The host bound this buffer to the column: numbers arrive as doubles times 100.
-  bool boundToHost = false;
-};
-
-enum class FieldConversion {
-  Delivered,
-  // The value does not fit the host's type (a NUMERIC beyond the DECIMAL's range, an amount beyond
-  // the currency's): the host receives it as NULL.
-  NotRepresentable,
-  // The buffer holds a form that the column's type cannot be delivered from.
-  Unsupported,
-};
-
-// Whether the column's current value is NULL. A non-character value of length 0 counts as NULL too;
-// an empty text does not.
-bool IsNullValue(const CColumn& column, const CData& data);
+// The types delivered as a DbDateTime, the dialects' small date-time among them.
+bool IsDateOrTimeType(SQLSMALLINT sqlType);
 
 // The bytes a buffer of the driver's or the host's own must hold for the column's value: the larger
 // of the column's bind size and what the conversion writes (a DECIMAL's 16 bytes for a numeric bound
 // in 8, 4 bytes for a small integer bound in 1 or 2).
 uint32_t RequiredValueSize(const CColumn& column);
 
-// Writes the value of a column that is not long into the target. type holds the column's host value
-// type on entry and the type of what was written on return.
+// The routine that delivers a value of that SQL type from a buffer of that C type.
+FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType);
+
+// The column's reading facts for its current C type and bind size; hostType is the dialect's.
+ValueReading WorkOutValueReading(const CColumn& column, uint32_t hostType, bool isLong);
+
+// Whether the column's current value is NULL. A non-character value of length 0 counts as NULL too;
+// an empty text does not.
+inline bool IsNullValue(const ValueReading& reading, const CData& data) {
+  return data.lengthIndicator == SQL_NULL_DATA || (data.lengthIndicator == 0 && reading.emptyIsNull);
+}
+
+// Writes the value of a column that is not long into the target, by the routine its SQL and C types
+// choose. Readers of many rows keep the routine in the column's reading facts instead.
 FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, const FieldTarget& target,
                                   uint32_t& type);
 

@@ -1,0 +1,428 @@
+// The conversion of a column's buffer into the host's value, one routine for each pairing of the
+// column's SQL type (what the host receives) and its C type (what the buffer holds). The routine is
+// chosen once per column, so reading a value is a load and a store.
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <type_traits>
+
+#include "dbdll/odbc/api/numeric.h"
+#include "dbdll/odbc/rowset/field_value.h"
+#include "dbdll/src/dates.h"
+#include "platform/decimal.h"
+
+namespace ovdb {
+namespace {
+
+// A text as the buffer holds it: UTF-16 code units, not yet copied.
+struct TextBytes {
+  const std::byte* bytes = nullptr;
+  std::size_t units = 0;
+};
+
+// ---- What a buffer holds, by the C type it was read with ----
+
+// A fixed-size form, widened to the type the deliveries take: integers to 64 bits of their own
+// signedness, a float to a double.
+template <typename Stored, typename Value = Stored>
+struct Fixed {
+  using Taken = Value;
+  static bool Load(const CData& data, Value& value) {
+    if (!data.Buffer() || data.Size() < sizeof(Stored)) return false;
+    Stored stored;
+    std::memcpy(&stored, data.Buffer(), sizeof stored);
+    value = Value{stored};
+    return true;
+  }
+};
+
+// The text up to its terminator, or the whole buffer when the driver left none.
+struct WideText {
+  using Taken = TextBytes;
+  static bool Load(const CData& data, TextBytes& text) {
+    const std::size_t capacity = data.Buffer() ? data.Size() / 2 : 0;
+    std::size_t units = 0;
+    while (units < capacity &&
+           (data.Buffer()[2 * units] != std::byte{0} || data.Buffer()[2 * units + 1] != std::byte{0}))
+      ++units;
+    text = TextBytes{data.Buffer(), units};
+    return true;
+  }
+};
+
+template <typename V>
+constexpr bool kWhole = std::is_same_v<V, int64_t> || std::is_same_v<V, uint64_t>;
+template <typename V>
+constexpr bool kNumber = kWhole<V> || std::is_same_v<V, double>;
+template <typename V>
+constexpr bool kDateOrTime = std::is_same_v<V, SQL_DATE_STRUCT> || std::is_same_v<V, SQL_TIME_STRUCT> ||
+                             std::is_same_v<V, SQL_TIMESTAMP_STRUCT>;
+
+// ---- What the host receives, by the column's SQL type ----
+
+template <typename T>
+void Put(const FieldTarget& target, const T& value) {
+  std::memcpy(target.buffer, &value, std::min<std::size_t>(sizeof(T), target.size));
+}
+
+// The host's convention for a buffer it bound for conversion: the number times 100, as a double.
+FieldConversion PutHundredfold(const FieldTarget& target, double hundredfold) {
+  Put(target, hundredfold);
+  return FieldConversion::Delivered;
+}
+
+// A double rounded to the nearest whole number, half away from zero; nothing outside 64 bits.
+std::optional<int64_t> RoundToInt64(double value) {
+  const double rounded = std::round(value);
+  // 2^63 is exact as a double; every double below it in magnitude converts.
+  constexpr double limit = 9223372036854775808.0;
+  if (!(rounded >= -limit && rounded < limit)) return std::nullopt;
+  return static_cast<int64_t>(rounded);
+}
+
+// The integer's bits in two's complement, whichever signedness the buffer had.
+template <typename V>
+uint64_t IntegerBits(V value) {
+  return static_cast<uint64_t>(value);
+}
+
+template <typename V>
+FieldConversion DeliverSmallInteger(const CColumn& column, const V& value, const FieldTarget& target,
+                                    uint32_t& type) {
+  if constexpr (kWhole<V>) {
+    // The host reads every small integer as 32 bits; the value fits either signedness.
+    Put(target, static_cast<uint32_t>(IntegerBits(value)));
+    type = column.isUnsigned ? DbValueType_UInt32 : DbValueType_Int32;
+    return FieldConversion::Delivered;
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+template <typename V>
+FieldConversion DeliverInteger(const V& value, const FieldTarget& target) {
+  if constexpr (kWhole<V>) {
+    Put(target, static_cast<uint32_t>(IntegerBits(value)));
+    return FieldConversion::Delivered;
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+template <typename V>
+FieldConversion DeliverBit(const V& value, const FieldTarget& target) {
+  if constexpr (kWhole<V>) {
+    Put(target, static_cast<DbBool>(IntegerBits(value) & 0xFFu));
+    return FieldConversion::Delivered;
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+template <typename V>
+FieldConversion DeliverDouble(const V& value, const FieldTarget& target) {
+  if constexpr (kNumber<V>) {
+    const auto number = static_cast<double>(value);
+    if (target.boundToHost) return PutHundredfold(target, number * 100.0);
+    Put(target, number);
+    return FieldConversion::Delivered;
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+template <typename V>
+FieldConversion DeliverBigInt(const V& value, const FieldTarget& target, uint32_t type) {
+  if constexpr (kNumber<V>) {
+    const auto number = static_cast<double>(value);
+    constexpr bool fromDouble = std::is_same_v<V, double>;
+    if (target.boundToHost)
+      return PutHundredfold(target, fromDouble ? std::round(number * 100.0) : number * 100.0);
+    // A query that keeps 64-bit integers as doubles is told so by the type, and gets the double.
+    if (type == DbValueType_Double) {
+      Put(target, number);
+    } else if constexpr (fromDouble) {
+      const std::optional<int64_t> whole = RoundToInt64(number);
+      if (!whole) return FieldConversion::NotRepresentable;
+      Put(target, *whole);
+    } else {
+      Put(target, IntegerBits(value));
+    }
+    return FieldConversion::Delivered;
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+// The DECIMAL times 100 as a double, keeping the digits that the scale allows to keep exactly.
+std::optional<double> DecimalHundredfold(DbDecimal value) {
+  if (value.scale >= 2) {
+    value.scale = static_cast<uint8_t>(value.scale - 2);
+    return platform::DecimalToDouble(value);
+  }
+  const double factor = value.scale == 1 ? 10.0 : 100.0;
+  value.scale = 0;
+  const std::optional<double> whole = platform::DecimalToDouble(value);
+  if (!whole) return std::nullopt;
+  return *whole * factor;
+}
+
+FieldConversion PutDecimal(const std::optional<DbDecimal>& decimal, const FieldTarget& target,
+                           uint32_t& type) {
+  if (!decimal) return FieldConversion::NotRepresentable;
+  if (!target.boundToHost) {
+    Put(target, *decimal);
+    return FieldConversion::Delivered;
+  }
+  const std::optional<double> hundredfold = DecimalHundredfold(*decimal);
+  if (!hundredfold) return FieldConversion::NotRepresentable;
+  type = DbValueType_Double;
+  return PutHundredfold(target, *hundredfold);
+}
+
+template <typename V>
+FieldConversion DeliverDecimal(const V& value, const FieldTarget& target, uint32_t& type) {
+  if constexpr (std::is_same_v<V, SQL_NUMERIC_STRUCT>) {
+    return PutDecimal(NumericToDecimal(value), target, type);
+  } else if constexpr (kNumber<V>) {
+    const auto number = static_cast<double>(value);
+    if (target.boundToHost) {
+      type = DbValueType_Double;
+      return PutHundredfold(target, number * 100.0);
+    }
+    return PutDecimal(platform::DecimalFromDouble(number), target, type);
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+FieldConversion PutCurrency(const std::optional<DbCurrency>& amount, const FieldTarget& target) {
+  if (!amount) return FieldConversion::NotRepresentable;
+  if (target.boundToHost) return PutHundredfold(target, static_cast<double>(*amount) / 100.0);
+  Put(target, *amount);
+  return FieldConversion::Delivered;
+}
+
+template <typename V>
+FieldConversion DeliverCurrency(const V& value, const FieldTarget& target) {
+  if constexpr (std::is_same_v<V, SQL_NUMERIC_STRUCT>) {
+    const std::optional<DbDecimal> decimal = NumericToDecimal(value);
+    return PutCurrency(decimal ? platform::DecimalToCurrency(*decimal) : std::nullopt, target);
+  } else if constexpr (kNumber<V>) {
+    const auto number = static_cast<double>(value);
+    if (target.boundToHost) return PutHundredfold(target, number * 100.0);
+    // Ten-thousandths, the half rounded up.
+    return PutCurrency(RoundToInt64(std::floor(number * 10000.0 + 0.5)), target);
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+// The parts of a date, a time or both, whichever structure the buffer held.
+struct DateTimeParts {
+  bool hasDate = false;
+  bool hasTime = false;
+  SQL_TIMESTAMP_STRUCT value{};
+};
+
+DateTimeParts PartsOf(const SQL_DATE_STRUCT& date) {
+  DateTimeParts parts;
+  parts.hasDate = true;
+  parts.value.year = date.year;
+  parts.value.month = date.month;
+  parts.value.day = date.day;
+  return parts;
+}
+
+DateTimeParts PartsOf(const SQL_TIME_STRUCT& time) {
+  DateTimeParts parts;
+  parts.hasTime = true;
+  parts.value.hour = time.hour;
+  parts.value.minute = time.minute;
+  parts.value.second = time.second;
+  return parts;
+}
+
+DateTimeParts PartsOf(const SQL_TIMESTAMP_STRUCT& stamp) {
+  return DateTimeParts{true, true, stamp};
+}
+
+// A time of day carries no date: Julian day 0, whatever the structure it was read through held.
+DbDateTime TimeOf(const SQL_TIMESTAMP_STRUCT& v) {
+  DbDateTime value = MakeDateTime(-4713, 1, 1, v.hour, v.minute, v.second, v.fraction);
+  value.julianDay = 0;
+  return value;
+}
+
+FieldConversion PutDateTime(SQLSMALLINT sqlType, const DateTimeParts& parts, const FieldTarget& target) {
+  const bool wantsDateOnly = sqlType == SQL_DATE || sqlType == SQL_TYPE_DATE;
+  const bool wantsTimeOnly = sqlType == SQL_TIME || sqlType == SQL_TYPE_TIME;
+  const SQL_TIMESTAMP_STRUCT& v = parts.value;
+  DbDateTime value{};
+  if (wantsDateOnly) {
+    if (!parts.hasDate) return FieldConversion::Unsupported;
+    value = MakeDateTime(v.year, v.month, v.day, 0, 0, 0, 0);
+  } else if (wantsTimeOnly || !parts.hasDate) {
+    if (!parts.hasTime) return FieldConversion::Unsupported;
+    value = TimeOf(v);
+  } else {
+    value = MakeDateTime(v.year, v.month, v.day, v.hour, v.minute, v.second, v.fraction);
+  }
+  Put(target, value);
+  return FieldConversion::Delivered;
+}
+
+template <typename V>
+FieldConversion DeliverDateTime(const CColumn& column, const V& value, const FieldTarget& target) {
+  if constexpr (kDateOrTime<V>) {
+    return PutDateTime(column.sqlType, PartsOf(value), target);
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+// As many characters as the buffer holds besides the terminator; a longer text is cut.
+template <typename V>
+FieldConversion DeliverText(const V& text, const FieldTarget& target) {
+  if constexpr (std::is_same_v<V, TextBytes>) {
+    if (target.size < 2) return FieldConversion::Delivered;
+    const std::size_t units = std::min<std::size_t>(text.units, target.size / 2 - 1);
+    if (units > 0) std::memmove(target.buffer, text.bytes, 2 * units);
+    target.buffer[2 * units] = std::byte{0};
+    target.buffer[2 * units + 1] = std::byte{0};
+    return FieldConversion::Delivered;
+  } else {
+    return FieldConversion::Unsupported;
+  }
+}
+
+// ---- The routines ----
+
+enum class Delivery { SmallInteger, Integer, Bit, Double, BigInt, Decimal, Currency, DateTime, Text };
+
+template <Delivery kind, typename V>
+FieldConversion Deliver(const CColumn& column, const V& value, const FieldTarget& target, uint32_t& type) {
+  if constexpr (kind == Delivery::SmallInteger) return DeliverSmallInteger(column, value, target, type);
+  if constexpr (kind == Delivery::Integer) return DeliverInteger(value, target);
+  if constexpr (kind == Delivery::Bit) return DeliverBit(value, target);
+  if constexpr (kind == Delivery::Double) return DeliverDouble(value, target);
+  if constexpr (kind == Delivery::BigInt) return DeliverBigInt(value, target, type);
+  if constexpr (kind == Delivery::Decimal) return DeliverDecimal(value, target, type);
+  if constexpr (kind == Delivery::Currency) return DeliverCurrency(value, target);
+  if constexpr (kind == Delivery::DateTime) return DeliverDateTime(column, value, target);
+  if constexpr (kind == Delivery::Text) return DeliverText(value, target);
+}
+
+template <typename Form, Delivery kind>
+FieldConversion Convert(const CColumn& column, const CData& data, const FieldTarget& target, uint32_t& type) {
+  typename Form::Taken value{};
+  if (!Form::Load(data, value)) return FieldConversion::Unsupported;
+  return Deliver<kind>(column, value, target, type);
+}
+
+FieldConversion Unconvertible(const CColumn&, const CData&, const FieldTarget&, uint32_t&) {
+  return FieldConversion::Unsupported;
+}
+
+template <Delivery kind>
+FieldConverter ConverterFor(SQLSMALLINT cType) {
+  switch (cType) {
+    case SQL_C_SSHORT:
+    case SQL_C_SHORT:
+      return &Convert<Fixed<int16_t, int64_t>, kind>;
+    case SQL_C_USHORT:
+      return &Convert<Fixed<uint16_t, uint64_t>, kind>;
+    case SQL_C_STINYINT:
+    case SQL_C_TINYINT:
+      return &Convert<Fixed<int8_t, int64_t>, kind>;
+    case SQL_C_UTINYINT:
+    case SQL_C_BIT:
+      return &Convert<Fixed<uint8_t, uint64_t>, kind>;
+    case SQL_C_SLONG:
+    case SQL_C_LONG:
+      return &Convert<Fixed<int32_t, int64_t>, kind>;
+    case SQL_C_ULONG:
+      return &Convert<Fixed<uint32_t, uint64_t>, kind>;
+    case SQL_C_SBIGINT:
+      return &Convert<Fixed<int64_t>, kind>;
+    case SQL_C_UBIGINT:
+      return &Convert<Fixed<uint64_t>, kind>;
+    case SQL_C_DOUBLE:
+      return &Convert<Fixed<double>, kind>;
+    case SQL_C_FLOAT:
+      return &Convert<Fixed<float, double>, kind>;
+    case SQL_C_NUMERIC:
+      return &Convert<Fixed<SQL_NUMERIC_STRUCT>, kind>;
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE:
+      return &Convert<Fixed<SQL_DATE_STRUCT>, kind>;
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME:
+      return &Convert<Fixed<SQL_TIME_STRUCT>, kind>;
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP:
+      return &Convert<Fixed<SQL_TIMESTAMP_STRUCT>, kind>;
+    case SQL_C_WCHAR:
+      return &Convert<WideText, kind>;
+    default:
+      return &Unconvertible;
+  }
+}
+
+Delivery DeliveryOf(SQLSMALLINT sqlType) {
+  switch (sqlType) {
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+      return Delivery::SmallInteger;
+    case SQL_INTEGER:
+      return Delivery::Integer;
+    case SQL_BIT:
+      return Delivery::Bit;
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+      return Delivery::Double;
+    case SQL_BIGINT:
+      return Delivery::BigInt;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+      return Delivery::Decimal;
+    case SqlType_Currency:
+      return Delivery::Currency;
+    default:
+      return IsDateOrTimeType(sqlType) ? Delivery::DateTime : Delivery::Text;
+  }
+}
+
+}  // namespace
+
+FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType) {
+  switch (DeliveryOf(sqlType)) {
+    case Delivery::SmallInteger:
+      return ConverterFor<Delivery::SmallInteger>(cType);
+    case Delivery::Integer:
+      return ConverterFor<Delivery::Integer>(cType);
+    case Delivery::Bit:
+      return ConverterFor<Delivery::Bit>(cType);
+    case Delivery::Double:
+      return ConverterFor<Delivery::Double>(cType);
+    case Delivery::BigInt:
+      return ConverterFor<Delivery::BigInt>(cType);
+    case Delivery::Decimal:
+      return ConverterFor<Delivery::Decimal>(cType);
+    case Delivery::Currency:
+      return ConverterFor<Delivery::Currency>(cType);
+    case Delivery::DateTime:
+      return ConverterFor<Delivery::DateTime>(cType);
+    case Delivery::Text:
+      return ConverterFor<Delivery::Text>(cType);
+  }
+  return &Unconvertible;
+}
+
+FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, const FieldTarget& target,
+                                  uint32_t& type) {
+  return ChooseFieldConverter(column.sqlType, column.cType)(column, data, target, type);
+}
+
+}  // namespace ovdb
