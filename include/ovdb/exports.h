@@ -186,8 +186,8 @@ OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBin
    are no catalogs), with a catalog's node its owners, with an owner's node nothing. The host expands
    level by level; the driver keeps which level it listed last. On success with names, *qualifiers is
    an array of *count records holding only their name; free it with DbFreeTableQualifiers. With no
-   names it answers 0 with *count 0 and leaves *qualifiers untouched. Answers 0; 12 for a null handle, request or out
-   pointer; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+   names it answers 0 with *count 0 and leaves *qualifiers untouched. Answers 0; 12 for a null handle, request
+   or out pointer; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions* request,
                                               const DbTableQualifier* node, DbTableQualifier*** qualifiers,
                                               uint32_t* count, DbErrorInfo** errors);
@@ -199,8 +199,8 @@ OVDB_EXTERN_C DbResult DbFreeTableQualifiers(uint32_t count, DbTableQualifier** 
    for the whole list). A path or a non-zero flag before the qualifier tree is expanded to its last
    level answers 0 and writes nothing. On success with objects, *tables is an array of *count records
    (tables first, then procedures); free it with DbFreeTableList. With no objects it answers 0 with
-   *count 0 and leaves *tables untouched. Answers 0; 12 for a null handle, request or out pointer; 10; 11 or 202 when
-   no connection can be had; 1 with the server's chain, also when the tables could not be listed. */
+   *count 0 and leaves *tables untouched. Answers 0; 12 for a null handle, request or out pointer; 10; 11 or
+   202 when no connection can be had; 1 with the server's chain, also when the tables could not be listed. */
 OVDB_EXTERN_C DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* request,
                                         const DbTableQualifier* path, int16_t flag, DbTableInfo*** tables,
                                         uint32_t* count, DbErrorInfo** errors);

@@ -25,9 +25,8 @@ class Rowsets : public RowsetTest {
  protected:
   // A table of typical columns with two rows, the second all NULL.
   std::u16string Sample(CConnection& connection, const DatabaseProfile& profile) {
-    const std::u16string table =
-        MakeTable(connection, std::u16string(u"i integer, b bigint, v varchar(40), d ") + profile.doubleType +
-                                  u", t date");
+    std::u16string table = MakeTable(connection, std::u16string(u"i integer, b bigint, v varchar(40), d ") +
+                                                     profile.doubleType + u", t date");
     Run(connection, u"insert into " + table +
                         u" values (-2147483648, 9007199254740993, 'h\u00e9llo', 12.5, '2024-02-29')");
     Run(connection, u"insert into " + table + u" values (null, null, null, null, null)");

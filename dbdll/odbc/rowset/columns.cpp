@@ -140,14 +140,15 @@ FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
   const uint32_t wanted = request.hostValueType;
   if (size == column.bindSize && wanted == type && IsDirectHostType(type)) {
     choice.direct = true;
-  } else if (size >= column.bindSize && wanted == type &&
-             (type == DbValueType_Double || type == DbValueType_Currency) && size >= kEightBytes) {
-    choice.converted = true;
-  } else if (wanted == DbValueType_Double && type == DbValueType_Int64 && size >= kEightBytes) {
-    choice.converted = true;
-  } else if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && size >= kEightBytes) {
-    choice.converted = true;
+    return choice;
   }
+  // The host's buffer takes a number converted to its own form: a double or currency of its own
+  // type, a 64-bit integer as a double, or an exact number read as the ODBC numeric structure.
+  const bool sameNumber = size >= column.bindSize && wanted == type &&
+                          (type == DbValueType_Double || type == DbValueType_Currency);
+  const bool integerAsDouble = wanted == DbValueType_Double && type == DbValueType_Int64;
+  const bool exactNumber = column.cType == SQL_C_NUMERIC && !NumericsAsDouble();
+  choice.converted = size >= kEightBytes && (sameNumber || integerAsDouble || exactNumber);
   return choice;
 }
 
