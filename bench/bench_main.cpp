@@ -49,7 +49,7 @@ struct DatabaseRun {
 };
 
 // Runs body once per iteration; body answers what it read: rows, or bytes of long values.
-void Register(const std::string& name, std::function<uint64_t()> body) {
+void Register(const std::string& name, const std::function<uint64_t()>& body) {
   benchmark::RegisterBenchmark(name.c_str(),
                                [body](benchmark::State& state) {
                                  uint64_t items = 0;

@@ -27,7 +27,7 @@ std::string Name(const CatalogRun& run, const char* variant, uint32_t tables) {
 }
 
 // Runs body once per iteration; body answers the tables it listed.
-void Register(const std::string& name, std::function<uint64_t()> body) {
+void Register(const std::string& name, const std::function<uint64_t()>& body) {
   benchmark::RegisterBenchmark(name.c_str(),
                                [body](benchmark::State& state) {
                                  uint64_t items = 0;

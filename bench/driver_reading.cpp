@@ -272,6 +272,7 @@ ReadMemory ReadBoundRecords(DbServerHandle* server, std::u16string_view query) {
   }
   const auto count = static_cast<uint32_t>(fields.size());
   std::vector<DbFieldBinding*> bindings;
+  bindings.reserve(fields.size());
   for (const HostField& field : fields) bindings.push_back(field.binding.get());
   std::vector<uint16_t> nullFlags(count);
   std::vector<uint32_t> types(count);

@@ -62,6 +62,7 @@ OdbcConnection::OdbcConnection(const std::string& connectionString) {
         "SQLAllocHandle");
   // ODBC hands an integer attribute over in its pointer argument.
   Check(SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION,
+                      // NOLINTNEXTLINE(performance-no-int-to-ptr): the interface asks for this cast.
                       reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_OV_ODBC3)), SQL_IS_INTEGER),
         SQL_HANDLE_ENV, environment_, "SQLSetEnvAttr");
   Check(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &connection_), SQL_HANDLE_ENV, environment_,

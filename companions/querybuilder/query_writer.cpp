@@ -76,7 +76,7 @@ class QueryWriter {
       if (qualifier && *qualifier) qualifiers.push_back(quoting_.Quote(qualifier));
     }
     if (qualifiers.size() > 2) throw Unsupported(u"A table name has more than two qualifiers.");
-    const auto name = quoting_.Quote(table.name);
+    auto name = quoting_.Quote(table.name);
     const char16_t catalogSeparator = Separator(options_ ? options_->catalogSeparator : u'\0');
     const char16_t ownerSeparator = Separator(options_ ? options_->ownerSeparator : u'\0');
     const bool catalogAtEnd = options_ && options_->catalogLocation == QueryBuilderCatalog_AtEnd;
@@ -98,7 +98,7 @@ class QueryWriter {
 
   std::u16string ColumnReference(const DbFieldInfo& field) const {
     if (!field.name || !*field.name) throw Unsupported(u"A field of the query has no name.");
-    const auto column = quoting_.Quote(field.name);
+    auto column = quoting_.Quote(field.name);
     if (!field.table) return column;
     const auto& table = *field.table;
     if (table.alias && *table.alias) return quoting_.Quote(table.alias) + u'.' + column;
@@ -124,7 +124,7 @@ class QueryWriter {
   // The field with its summary, where summaries are allowed.
   std::u16string Field(const DbFieldInfo* field, bool summaryAllowed) const {
     if (!field) throw Unsupported(u"An item of the query has no field.");
-    const auto value = FieldValue(*field);
+    auto value = FieldValue(*field);
     if (field->SummaryOp == DbSummary_None) return value;
     if (!summaryAllowed) throw Unsupported(u"A summary cannot stand in a where condition or a group.");
     switch (field->SummaryOp) {
@@ -281,7 +281,8 @@ class QueryWriter {
     if (value && value->kind == TypedValueKind_Field)
       return Field(static_cast<const DbFieldInfo*>(value->data), false);
     if (IsNullValue(value)) return u"NULL";
-    return ScalarLiteral(dialect_, *value);
+    // IsNullValue answers true for a null pointer; the analyser cannot see into it.
+    return ScalarLiteral(dialect_, *value);  // NOLINT(clang-analyzer-core.NonNullParamChecker)
   }
 
   std::u16string Bound(const TypedValue* value) const {

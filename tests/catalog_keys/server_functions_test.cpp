@@ -25,11 +25,14 @@ using logon_testing::ToUtf8;
 class ScriptedCatalogue : public ::testing::Test {
  protected:
   ScriptedCatalogue() : scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + Name()) {}
+
+ public:
   ~ScriptedCatalogue() override {
     logon_.reset();
     std::remove(testing::LocalPath(scriptPath_).c_str());
   }
 
+ protected:
   DbServerHandle* LogOn(const std::vector<std::string>& script) {
     std::ofstream file(testing::LocalPath(scriptPath_), std::ios::binary | std::ios::trunc);
     for (const std::string& line : script) file << line << "\n";

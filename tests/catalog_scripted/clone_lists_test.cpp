@@ -46,12 +46,15 @@ class CloneLists : public ::testing::Test {
         script_(folder_ + "/catalog_clone_lists.script") {
     std::filesystem::remove(log_);
   }
+
+ public:
   ~CloneLists() override {
     handle_.reset();
     std::filesystem::remove(log_);
     std::filesystem::remove(script_);
   }
 
+ protected:
   // A logon's handle on the scripted driver, whose first connection runs one statement at a time.
   void Open(const std::vector<std::string>& script) {
     std::ofstream file(script_, std::ios::binary | std::ios::trunc);

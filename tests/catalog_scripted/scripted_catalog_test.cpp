@@ -102,11 +102,14 @@ class ScriptedCatalog : public ::testing::Test {
   ScriptedCatalog()
       : log_(Name(".log").c_str()),
         scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + Name(".script")) {}
+
+ public:
   ~ScriptedCatalog() override {
     logon_.reset();
     std::remove(testing::LocalPath(scriptPath_).c_str());
   }
 
+ protected:
   void LogOn(const std::vector<std::string>& script) {
     logon_.reset();
     // Each logon of a case starts a log of its own.
@@ -319,11 +322,10 @@ TEST_F(ScriptedCatalog, CatalogNumbersReadInEveryTypeTheyComeIn) {
   for (const Case& c : cases) {
     for (const char* driverName : {"ovdb_scripted_odbc.so", "hab32.dll"}) {
       SCOPED_TRACE(std::string(c.dataType) + " " + c.size + " " + driverName);
-      const std::string size = std::string(":") + c.size + ":20";
       const std::string columns =
           std::string("Columns.columns=TABLE_CAT:WVARCHAR:128|TABLE_SCHEM:WVARCHAR:128|") +
           "TABLE_NAME:WVARCHAR:128|COLUMN_NAME:WVARCHAR:128|DATA_TYPE:" + c.dataType +
-          ":20|TYPE_NAME:WVARCHAR:128|COLUMN_SIZE" + size + "|BUFFER_LENGTH" + size +
+          ":20|TYPE_NAME:WVARCHAR:128|COLUMN_SIZE:" + c.size + ":20|BUFFER_LENGTH:" + c.size + ":20" +
           "|DECIMAL_DIGITS:SMALLINT:5|NUM_PREC_RADIX:SMALLINT:5|NULLABLE:SMALLINT:5";
       ASSERT_NO_FATAL_FAILURE(
           LogOn({std::string("GetInfo.SQL_DRIVER_NAME=") + driverName, "Catalog.SQLColumns=columns", columns,

@@ -419,6 +419,7 @@ TEST_F(ScriptedStatement, BusyCallsAreRepeatedUntilTheyFinish) {
   ASSERT_EQ(stmt.EnableAsync(), SQL_SUCCESS) << stmt.Why();
   const auto twiceBusy = [](auto call) {
     std::vector<SQLRETURN> results;
+    results.reserve(3);
     for (int i = 0; i < 3; ++i) results.push_back(call());
     return results;
   };

@@ -99,19 +99,19 @@ TEST_P(RowsetExportsTest, ReadsForwardInTheDirectionsItKnows) {
   const DbReadOptions refuse{0, 0, 0};
   const DbReadOptions fetch{0, 1, 0};
   struct Case {
-    int32_t direction;
     const DbReadOptions* options;
+    int32_t direction;
     DbResult result;
   };
   const Case cases[] = {
-      {DbReadDirection_First, &refuse, DbErr_FetchFailed},
-      {0, &fetch, DbErr_Unexpected},
-      {6, &fetch, DbErr_Unexpected},
-      {4, &fetch, DbErr_NotSupported},
-      {DbReadDirection_Next, nullptr, DbErr_InvalidArgument},
-      {DbReadDirection_First, &fetch, DbErr_NoError},
-      {DbReadDirection_Next, &fetch, DbErr_NoError},
-      {DbReadDirection_Next, &fetch, DbErr_EndOfData},
+      {&refuse, DbReadDirection_First, DbErr_FetchFailed},
+      {&fetch, 0, DbErr_Unexpected},
+      {&fetch, 6, DbErr_Unexpected},
+      {&fetch, 4, DbErr_NotSupported},
+      {nullptr, DbReadDirection_Next, DbErr_InvalidArgument},
+      {&fetch, DbReadDirection_First, DbErr_NoError},
+      {&fetch, DbReadDirection_Next, DbErr_NoError},
+      {&fetch, DbReadDirection_Next, DbErr_EndOfData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.direction);

@@ -60,11 +60,14 @@ class ScriptedQuery : public ::testing::Test {
   ScriptedQuery()
       : log_(Name(".log").c_str()),
         scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + Name(".script")) {}
+
+ public:
   ~ScriptedQuery() override {
     logon_.reset();
     std::remove(testing::LocalPath(scriptPath_).c_str());
   }
 
+ protected:
   // Logs on to the scripted data source with the script's settings.
   void LogOn(const std::vector<std::string>& script) {
     std::ofstream file(testing::LocalPath(scriptPath_), std::ios::binary | std::ios::trunc);

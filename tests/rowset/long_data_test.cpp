@@ -51,7 +51,7 @@ std::vector<std::byte> BytesOf(platform::GlobalHandle block) {
   return copy;
 }
 
-constexpr std::size_t kSizes[] = {0, 1, 5, 70000, 3 * 1024 * 1024};
+constexpr std::size_t kSizes[] = {0, 1, 5, 70000, std::size_t{3} * 1024 * 1024};
 
 struct Road {
   const char* name;

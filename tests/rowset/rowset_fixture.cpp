@@ -43,7 +43,7 @@ void RowsetTest::Run(CConnection& connection, const std::u16string& sql) {
 
 std::u16string RowsetTest::MakeTable(CConnection& connection, const std::u16string& columns) {
   std::random_device random;
-  const std::u16string name = Wide("rs_" + std::to_string(random()) + "_" + std::to_string(tables_.size()));
+  std::u16string name = Wide("rs_" + std::to_string(random()) + "_" + std::to_string(tables_.size()));
   Run(connection, u"create table " + name + u" (" + columns + u")");
   tables_.emplace_back(&connection, name);
   return name;

@@ -15,7 +15,6 @@ using ovdb::scripted::Guarded;
 using ovdb::scripted::LogFields;
 using ovdb::scripted::ResultScript;
 using ovdb::scripted::ScriptError;
-using ovdb::scripted::Statement;
 using ovdb::scripted::StatementCall;
 
 namespace {

@@ -142,7 +142,7 @@ ResultScript LoadResult(const Script& script, const std::string& label,
   std::map<int64_t, std::string> rows;
   for (const auto& [number, text] : script.WithPrefix("Row." + label + ".")) {
     const auto n = ParseNumber(number);
-    if (!n) throw ScriptError{"the row Row." + label + "." + number + " has no number"};
+    if (!n) throw ScriptError{("the row Row." + label + ".").append(number).append(" has no number")};
     rows[*n] = text;
   }
   if (!rows.empty() && result.columns.empty()) throw ScriptError{"the rows of " + label + " have no columns"};

@@ -123,11 +123,9 @@ void SplitQualifiedTableName(const CConnection& connection, std::u16string_view 
   if (!answer.value.tableName.empty()) parts.name = std::move(answer.value.tableName);
   switch (found.size()) {
     case 1:
-      if (mayHaveCatalog)
-        parts.catalog = std::move(found[0]);
-      else if (connection.ownersSupported != 0)
+      if (!mayHaveCatalog && connection.ownersSupported != 0)
         parts.owner = std::move(found[0]);
-      else if (connection.catalogsSupported != 0)
+      else if (mayHaveCatalog || connection.catalogsSupported != 0)
         parts.catalog = std::move(found[0]);
       break;
     case 2:

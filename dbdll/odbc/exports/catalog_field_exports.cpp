@@ -63,7 +63,7 @@ ProcedureSchemaMode SchemaMode(CMagicWand& dialect) {
 int16_t PreparedColumnCount(CRowset& rowset) {
   SQLSMALLINT count = 0;
   if (!Succeeded(rowset.api->NumResultCols(rowset.statement, &count))) throw rowset.MakeStatementError();
-  return count > 0 ? rowset.DescribeColumns() : 0;
+  return count > 0 ? rowset.DescribeColumns() : int16_t{0};
 }
 
 // The columns of the executed statement's first result that has any; 0 when none has, as for a

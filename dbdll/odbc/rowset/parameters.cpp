@@ -138,8 +138,8 @@ void CRowset::BindParameter(uint16_t index, const CColumn& parameter, const Type
     columnSize = std::max(columnSize, static_cast<uint32_t>(std::min<std::size_t>(
                                           bound->value.size(), std::numeric_limits<uint32_t>::max())));
   }
-  const SQLSMALLINT sqlType = description.sqlType == SqlType_Currency        ? SQL_DECIMAL
-                              : description.sqlType == SqlType_SmallDateTime ? SQL_TYPE_TIMESTAMP
+  const SQLSMALLINT sqlType = description.sqlType == SqlType_Currency        ? SQLSMALLINT{SQL_DECIMAL}
+                              : description.sqlType == SqlType_SmallDateTime ? SQLSMALLINT{SQL_TYPE_TIMESTAMP}
                                                                              : description.sqlType;
   const auto bufferLength = static_cast<int32_t>(std::min<std::size_t>(
       bound->value.size(), static_cast<std::size_t>(std::numeric_limits<int32_t>::max())));
