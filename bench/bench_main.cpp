@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "bench/odbc_connection.h"
 #include "bench/process_memory.h"
 #include "bench/ratio_report.h"
+#include "bench/registration.h"
 
 namespace ovdb::bench {
 namespace {
@@ -48,44 +48,25 @@ struct DatabaseRun {
   ReadMemory fields;
 };
 
-// Runs body once per iteration; body answers what it read: rows, or bytes of long values.
-void Register(const std::string& name, const std::function<uint64_t()>& body) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [body](benchmark::State& state) {
-                                 uint64_t items = 0;
-                                 for (auto _ : state) {
-                                   try {
-                                     items = body();
-                                   } catch (const std::exception& failure) {
-                                     state.SkipWithError(failure.what());
-                                     break;
-                                   }
-                                 }
-                                 state.counters["items"] = static_cast<double>(items);
-                               })
-      ->MeasureProcessCPUTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(2)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
-}
-
 void RegisterReads(DatabaseRun& run) {
-  Register(run.Name(kBareFetch), [&run] { return BareFetchAll(run.bare.get(), kShortQuery); });
-  Register(run.Name(kBoundRecords), [&run] {
+  Register(run.Name(kBareFetch), Clock::ProcessCpu,
+           [&run] { return BareFetchAll(run.bare.get(), kShortQuery); });
+  Register(run.Name(kBoundRecords), Clock::ProcessCpu, [&run] {
     run.bound = ReadBoundRecords(run.driver.get(), kShortQuery);
     return run.bound.rows;
   });
-  Register(run.Name(kEveryField), [&run] {
+  Register(run.Name(kEveryField), Clock::ProcessCpu, [&run] {
     run.fields = ReadEveryField(run.driver.get(), kShortQuery);
     return run.fields.rows;
   });
-  Register(run.Name(kBareLongText),
+  Register(run.Name(kBareLongText), Clock::ProcessCpu,
            [&run] { return BareReadLongValues(run.bare.get(), kLongTextQuery, SQL_C_WCHAR); });
-  Register(run.Name(kLongText), [&run] { return ReadLongValues(run.driver.get(), kLongTextQuery); });
-  Register(run.Name(kBareLongBinary),
+  Register(run.Name(kLongText), Clock::ProcessCpu,
+           [&run] { return ReadLongValues(run.driver.get(), kLongTextQuery); });
+  Register(run.Name(kBareLongBinary), Clock::ProcessCpu,
            [&run] { return BareReadLongValues(run.bare.get(), kLongBinaryQuery, SQL_C_BINARY); });
-  Register(run.Name(kLongBinary), [&run] { return ReadLongValues(run.driver.get(), kLongBinaryQuery); });
+  Register(run.Name(kLongBinary), Clock::ProcessCpu,
+           [&run] { return ReadLongValues(run.driver.get(), kLongBinaryQuery); });
 }
 
 // A benchmark that the filter left out shows a dash.

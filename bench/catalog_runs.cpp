@@ -1,15 +1,12 @@
 #include "bench/catalog_runs.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "bench/catalog_listing.h"
+#include "bench/registration.h"
 
 namespace ovdb::bench {
 namespace {
@@ -24,28 +21,6 @@ constexpr const char* kListTables = "list_tables";
 
 std::string Name(const CatalogRun& run, const char* variant, uint32_t tables) {
   return run.database.name + "/" + variant + "/" + std::to_string(tables);
-}
-
-// Runs body once per iteration; body answers the tables it listed.
-void Register(const std::string& name, const std::function<uint64_t()>& body) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [body](benchmark::State& state) {
-                                 uint64_t items = 0;
-                                 for (auto _ : state) {
-                                   try {
-                                     items = body();
-                                   } catch (const std::exception& failure) {
-                                     state.SkipWithError(failure.what());
-                                     break;
-                                   }
-                                 }
-                                 state.counters["items"] = static_cast<double>(items);
-                               })
-      ->UseRealTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(2)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
 }
 
 std::string Cell(std::optional<double> value, const char* format, bool over = false) {
@@ -68,10 +43,10 @@ void RegisterCatalogListings(CatalogRun& run) {
     std::fflush(stdout);
     FillCatalogSchema(run.database, tables);
     const std::u16string schema = CatalogSchema(tables);
-    Register(Name(run, kBareTables, tables),
+    Register(Name(run, kBareTables, tables), Clock::Wall,
              [&run, schema] { return BareListTables(run.bare.get(), schema); });
     auto listing = std::make_shared<DriverTableListing>(run.driver.get(), schema);
-    Register(Name(run, kListTables, tables), [listing] { return listing->List(); });
+    Register(Name(run, kListTables, tables), Clock::Wall, [listing] { return listing->List(); });
   }
 }
 

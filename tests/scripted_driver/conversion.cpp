@@ -28,7 +28,7 @@ Delivery OutOfRange() {
 }
 
 Delivery NotACast() {
-  return Refused("22018", "Invalid character value for cast specification");
+  return Refused("22018", "The text does not read as a value of the type asked for");
 }
 
 Delivery Restricted() {
