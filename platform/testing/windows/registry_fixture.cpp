@@ -57,9 +57,9 @@ struct ScopedRegistry::State {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     if (user) RegCloseKey(user);
     if (machine) RegCloseKey(machine);
+    // The shared parent key stays: deleting it when it looks empty races with another test program
+    // that has just created it on the way to its own keys, whose creation then fails.
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-    // Fails, as it should, while another test program still has its keys there.
-    RegDeleteKeyW(HKEY_CURRENT_USER, kTestKeys);
   }
 
   std::wstring path;
