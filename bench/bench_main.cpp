@@ -44,28 +44,33 @@ struct DatabaseRun {
   BenchDatabase database;
   OdbcConnection bare;
   DriverLogon driver;
+  Preparation tables{[this] {
+    std::printf("bench: filling the tables of %s\n", database.name.c_str());
+    std::fflush(stdout);
+    FillTables(database);
+  }};
   ReadMemory bound;
   ReadMemory fields;
 };
 
 void RegisterReads(DatabaseRun& run) {
-  Register(run.Name(kBareFetch), Clock::ProcessCpu,
+  Register(run.Name(kBareFetch), Clock::ProcessCpu, run.tables,
            [&run] { return BareFetchAll(run.bare.get(), kShortQuery); });
-  Register(run.Name(kBoundRecords), Clock::ProcessCpu, [&run] {
+  Register(run.Name(kBoundRecords), Clock::ProcessCpu, run.tables, [&run] {
     run.bound = ReadBoundRecords(run.driver.get(), kShortQuery);
     return run.bound.rows;
   });
-  Register(run.Name(kEveryField), Clock::ProcessCpu, [&run] {
+  Register(run.Name(kEveryField), Clock::ProcessCpu, run.tables, [&run] {
     run.fields = ReadEveryField(run.driver.get(), kShortQuery);
     return run.fields.rows;
   });
-  Register(run.Name(kBareLongText), Clock::ProcessCpu,
+  Register(run.Name(kBareLongText), Clock::ProcessCpu, run.tables,
            [&run] { return BareReadLongValues(run.bare.get(), kLongTextQuery, SQL_C_WCHAR); });
-  Register(run.Name(kLongText), Clock::ProcessCpu,
+  Register(run.Name(kLongText), Clock::ProcessCpu, run.tables,
            [&run] { return ReadLongValues(run.driver.get(), kLongTextQuery); });
-  Register(run.Name(kBareLongBinary), Clock::ProcessCpu,
+  Register(run.Name(kBareLongBinary), Clock::ProcessCpu, run.tables,
            [&run] { return BareReadLongValues(run.bare.get(), kLongBinaryQuery, SQL_C_BINARY); });
-  Register(run.Name(kLongBinary), Clock::ProcessCpu,
+  Register(run.Name(kLongBinary), Clock::ProcessCpu, run.tables,
            [&run] { return ReadLongValues(run.driver.get(), kLongBinaryQuery); });
 }
 
@@ -94,7 +99,8 @@ std::string Milliseconds(const RatioReporter& report, const DatabaseRun& run, co
 }
 
 void PrintRatios(const RatioReporter& report, const std::deque<DatabaseRun>& runs) {
-  std::printf("\nClient CPU time in ms (median), and its ratio to the bare loop of the same run\n");
+  std::printf(
+      "\nClient CPU time in ms (fastest repetition), and its ratio to the bare loop of the same run\n");
   std::printf("%-11s %9s %9s %14s %9s %14s | %9s %9s %14s | %9s %9s %14s\n", "database", "bare", "bound",
               "bound/bare", "fields", "fields/bare", "text bare", "text", "text/bare", "bin bare", "binary",
               "binary/bare");
@@ -140,9 +146,11 @@ void PrintMemory(const std::deque<DatabaseRun>& runs, uint64_t residentBefore, u
 }
 
 int Run(int argc, char** argv) {
-  // Repetitions run in random order, so that a drift of the machine spreads over every benchmark.
+  // Repetitions run in random order, so that a drift of the machine spreads over every benchmark;
+  // the command line may ask for another number of them.
   std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> arguments{argv[0], interleave.data()};
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::vector<char*> arguments{argv[0], interleave.data(), repetitions.data()};
   for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
@@ -153,9 +161,6 @@ int Run(int argc, char** argv) {
   // Large catalogs are listed on PostgreSQL only.
   std::optional<CatalogRun> catalog;
   for (const BenchDatabase& database : RunDatabases()) {
-    std::printf("bench: filling the tables of %s\n", database.name.c_str());
-    std::fflush(stdout);
-    FillTables(database);
     RegisterReads(runs.emplace_back(database));
     if (database.dialect == Dialect::PostgreSQL) RegisterCatalogListings(catalog.emplace(database));
   }

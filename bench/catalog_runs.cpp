@@ -39,20 +39,23 @@ std::optional<double> Quotient(std::optional<double> numerator, std::optional<do
 
 void RegisterCatalogListings(CatalogRun& run) {
   for (const uint32_t tables : kListedTableCounts) {
-    std::printf("bench: creating %u tables in a schema of %s\n", tables, run.database.name.c_str());
-    std::fflush(stdout);
-    FillCatalogSchema(run.database, tables);
+    Preparation& filled = run.schemas.emplace_back([&run, tables] {
+      std::printf("bench: creating %u tables in a schema of %s\n", tables, run.database.name.c_str());
+      std::fflush(stdout);
+      FillCatalogSchema(run.database, tables);
+    });
     const std::u16string schema = CatalogSchema(tables);
-    Register(Name(run, kBareTables, tables), Clock::Wall,
+    Register(Name(run, kBareTables, tables), Clock::Wall, filled,
              [&run, schema] { return BareListTables(run.bare.get(), schema); });
     auto listing = std::make_shared<DriverTableListing>(run.driver.get(), schema);
-    Register(Name(run, kListTables, tables), Clock::Wall, [listing] { return listing->List(); });
+    Register(Name(run, kListTables, tables), Clock::Wall, filled, [listing] { return listing->List(); });
   }
 }
 
 void PrintCatalogRatios(const RatioReporter& report, const CatalogRun& run) {
   std::printf(
-      "\nListing the catalog of %s: elapsed ms (median) through the driver and in a bare SQLTables "
+      "\nListing the catalog of %s: elapsed ms (fastest repetition) through the driver and in a bare "
+      "SQLTables "
       "loop\n",
       run.database.name.c_str());
   std::printf("%-8s %9s %9s %14s %16s\n", "tables", "bare", "driver", "driver/bare", "driver ms/1000");

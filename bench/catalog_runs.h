@@ -3,10 +3,13 @@
 // work; and the table of their ratios.
 #pragma once
 
+#include <deque>
+
 #include "bench/bench_databases.h"
 #include "bench/driver_reading.h"
 #include "bench/odbc_connection.h"
 #include "bench/ratio_report.h"
+#include "bench/registration.h"
 
 namespace ovdb::bench {
 
@@ -16,9 +19,11 @@ struct CatalogRun {
   BenchDatabase database;
   OdbcConnection bare;
   DriverLogon driver;
+  // One schema for each listed size, created where it is missing before it is first listed.
+  std::deque<Preparation> schemas;
 };
 
-// Creates the schemas of every size where they are missing and registers both listings of each.
+// Registers both listings of each size.
 void RegisterCatalogListings(CatalogRun& run);
 
 void PrintCatalogRatios(const RatioReporter& report, const CatalogRun& run);

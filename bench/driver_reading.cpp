@@ -273,7 +273,12 @@ ReadMemory ReadBoundRecords(DbServerHandle* server, std::u16string_view query) {
   const auto count = static_cast<uint32_t>(fields.size());
   std::vector<DbFieldBinding*> bindings;
   bindings.reserve(fields.size());
-  for (const HostField& field : fields) bindings.push_back(field.binding.get());
+  // The values that the record does not deliver are read one by one after it.
+  std::vector<const HostField*> readByValue;
+  for (const HostField& field : fields) {
+    bindings.push_back(field.binding.get());
+    if (!field.deliveredByRecord) readByValue.push_back(&field);
+  }
   std::vector<uint16_t> nullFlags(count);
   std::vector<uint32_t> types(count);
   std::vector<uint32_t> kinds(count);
@@ -292,10 +297,8 @@ ReadMemory ReadBoundRecords(DbServerHandle* server, std::u16string_view query) {
       break;
     }
     if (result != DbErr_NoError) Fail("DbReadRecordEx", result, errors);
-    for (const HostField& field : fields) {
-      if (!field.deliveredByRecord)
-        ReadValue(rowset.get(), field.binding.get(), field.buffer.get(), field.size, memory);
-    }
+    for (const HostField* field : readByValue)
+      ReadValue(rowset.get(), field->binding.get(), field->buffer.get(), field->size, memory);
     settled.Row(memory);
   }
   settled.Finish(memory);

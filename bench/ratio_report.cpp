@@ -1,5 +1,7 @@
 #include "bench/ratio_report.h"
 
+#include "bench/registration.h"
+
 namespace ovdb::bench {
 namespace {
 
@@ -12,9 +14,9 @@ double WallMilliseconds(const benchmark::BenchmarkReporter::Run& run) {
   return run.GetAdjustedRealTime();
 }
 
-std::optional<double> Find(const std::map<std::string, double>& medians,
+std::optional<double> Find(const std::map<std::string, double>& fastest,
                            const std::map<std::string, double>& singles, const std::string& name) {
-  if (const auto median = medians.find(name); median != medians.end()) return median->second;
+  if (const auto found = fastest.find(name); found != fastest.end()) return found->second;
   if (const auto single = singles.find(name); single != singles.end()) return single->second;
   return std::nullopt;
 }
@@ -27,9 +29,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     const std::string& name = run.run_name.function_name;
     if (run.error_occurred) {
       failures_[name] = run.error_message;
-    } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-      medians_[name] = Milliseconds(run);
-      realMedians_[name] = WallMilliseconds(run);
+    } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastest) {
+      fastest_[name] = Milliseconds(run);
+      realFastest_[name] = WallMilliseconds(run);
     } else if (run.run_type == Run::RT_Iteration) {
       singles_[name] = Milliseconds(run);
       realSingles_[name] = WallMilliseconds(run);
@@ -39,12 +41,12 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 std::optional<double> RatioReporter::CpuMilliseconds(const std::string& name) const {
   if (failures_.count(name)) return std::nullopt;
-  return Find(medians_, singles_, name);
+  return Find(fastest_, singles_, name);
 }
 
 std::optional<double> RatioReporter::RealMilliseconds(const std::string& name) const {
   if (failures_.count(name)) return std::nullopt;
-  return Find(realMedians_, realSingles_, name);
+  return Find(realFastest_, realSingles_, name);
 }
 
 }  // namespace ovdb::bench

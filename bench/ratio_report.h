@@ -1,5 +1,5 @@
-// The benchmark library's console output, and the median CPU time of every benchmark kept for the
-// table of ratios printed after it.
+// The benchmark library's console output, and the fastest repetition's CPU time of every benchmark
+// kept for the table of ratios printed after it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,7 +15,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
 
-  // The median CPU time of the named benchmark in milliseconds, or the time of its only run.
+  // The CPU time of the named benchmark's fastest repetition in milliseconds, or the time of its only
+  // run.
   std::optional<double> CpuMilliseconds(const std::string& name) const;
   // The same for the time on the wall clock.
   std::optional<double> RealMilliseconds(const std::string& name) const;
@@ -24,9 +25,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   const std::map<std::string, std::string>& Failures() const { return failures_; }
 
  private:
-  std::map<std::string, double> medians_;
+  std::map<std::string, double> fastest_;
   std::map<std::string, double> singles_;
-  std::map<std::string, double> realMedians_;
+  std::map<std::string, double> realFastest_;
   std::map<std::string, double> realSingles_;
   std::map<std::string, std::string> failures_;
 };

@@ -29,8 +29,9 @@ void UnloadLogger();
 int32_t GetTraceLevel();
 bool IsLoggerActive();
 bool IsTraceLevelEnabled(int32_t level);
+// A level above the driver's highest is never enabled, and costs nothing to ask about.
 inline bool IsTraceLevelEnabled(TraceLevel level) {
-  return IsTraceLevelEnabled(static_cast<int32_t>(level));
+  return static_cast<int32_t>(level) <= kMaxTraceLevel && IsTraceLevelEnabled(static_cast<int32_t>(level));
 }
 
 // Hands one line to the logger when its level is enabled. The unit is a source file as the build

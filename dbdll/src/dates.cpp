@@ -1,5 +1,6 @@
 // The day-number formulas count with doubles and truncate toward zero. Truncation, not floor, is what
-// makes them exact inverses of each other for every valid day from 1 January 4713 BC to 9999.
+// makes them exact inverses of each other for every valid day from 1 January 4713 BC to 9999. Dates of
+// the Gregorian calendar, which nearly every value read is, take an integer form of the same count.
 #include "dbdll/src/dates.h"
 
 #include <array>
@@ -17,6 +18,18 @@ int64_t Truncated(double value) {
   return static_cast<int64_t>(value);
 }
 
+// The day number of a date from the reform on, counted in whole numbers: the same days as the
+// formula, without its floating point. Years start on 1 March, so that the leap day ends a year.
+int32_t GregorianJulianDay(int32_t year, uint32_t month, uint32_t day) {
+  constexpr int32_t DayOfMarchFirstYearZero = 1721119;
+  if (month <= 2) year -= 1;
+  const int32_t era = year / 400;
+  const auto yearOfEra = static_cast<uint32_t>(year - era * 400);
+  const uint32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const uint32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<int32_t>(dayOfEra) + DayOfMarchFirstYearZero;
+}
+
 uint16_t DaysInMonth(int16_t year, uint16_t month) {
   constexpr std::array<uint16_t, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && IsLeapYear(year)) return 29;
@@ -24,11 +37,6 @@ uint16_t DaysInMonth(int16_t year, uint16_t month) {
 }
 
 }  // namespace
-
-bool IsLeapYear(int16_t year) {
-  if (year >= 1582) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return year % 4 == 0;
-}
 
 int32_t JulianDayFromDate(int16_t year, uint16_t month, uint16_t day) {
   int32_t y = year < 0 ? year + 1 : year;
@@ -50,6 +58,7 @@ int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
   if (year < FirstYear || month == 0 || month > 12 || day == 0 || day > DaysInMonth(year, month)) {
     return NoJulianDay;
   }
+  if (year * 10000 + month * 100 + day >= GregorianReformDate) return GregorianJulianDay(year, month, day);
   return JulianDayFromDate(year, month, day);
 }
 
@@ -71,18 +80,9 @@ CalendarDate DateFromJulianDay(int32_t julianDay) {
   return {static_cast<int16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
 }
 
-int32_t SecondsOfDayFromTime(uint16_t hour, uint16_t minute, uint16_t second) {
-  return hour * 3600 + minute * 60 + second;
-}
-
 TimeOfDay TimeFromSecondsOfDay(int32_t seconds) {
   return {static_cast<uint16_t>(seconds / 3600), static_cast<uint16_t>(seconds / 60 % 60),
           static_cast<uint16_t>(seconds % 60)};
-}
-
-DbDateTime MakeDateTime(int16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
-                        uint16_t second, uint32_t nanoseconds) {
-  return {MakeJulianDay(year, month, day), SecondsOfDayFromTime(hour, minute, second), nanoseconds};
 }
 
 CalendarDate GetDateParts(const DbDateTime& value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbdll/odbc/rowset/field_value.h"
+#include "platform/decimal.h"
 
 namespace ovdb {
 namespace {
@@ -242,6 +243,52 @@ TEST(ConvertFieldValue, DeliversEachTypeFromTheBufferItWasReadWith) {
     std::vector<std::byte> expected = c.delivered;
     expected.resize(kTargetBytes, std::byte{kFiller});
     EXPECT_TRUE(target == expected);
+  }
+}
+
+// An exact column read as doubles: each value is the DECIMAL that the general conversion of a double
+// finds, whether or not it is a whole number of the column's smallest units.
+TEST(ConvertFieldValue, ExactNumbersReadAsDoublesMatchTheGeneralConversion) {
+  struct Case {
+    double value;
+    SQLSMALLINT scale;
+  };
+  const Case cases[] = {
+      {12.34, 2},
+      {-12.34, 2},
+      {0.1 + 0.2, 2},
+      {0.1 + 0.2, 17},
+      {1234567890123.45, 2},
+      {9999999999999.99, 2},
+      {1e15, 0},
+      {123456789012345678.0, 0},
+      {2.5e-7, 4},
+      {-0.0, 2},
+      {1.0 / 3.0, 6},
+      {1.0 / 3.0, 15},
+      {100.0, 2},
+      {-7.0, 0},
+      {0.5, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " at scale " << c.scale);
+    CColumn column = Column(SQL_NUMERIC, SQL_C_DOUBLE, sizeof(double));
+    column.decimalDigits = c.scale;
+    CData data;
+    ASSERT_TRUE(data.Allocate(sizeof(double)));
+    std::memcpy(data.Buffer(), &c.value, sizeof(double));
+    data.lengthIndicator = sizeof(double);
+    DbDecimal delivered{};
+    uint32_t type = DbValueType_Decimal;
+    ASSERT_EQ(ConvertFieldValue(
+                  column, data,
+                  FieldTarget{reinterpret_cast<std::byte*>(&delivered), sizeof delivered, false}, type),
+              FieldConversion::Delivered);
+    const std::optional<DbDecimal> expected = platform::DecimalFromDouble(c.value);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(std::memcmp(&delivered, &*expected, sizeof delivered), 0)
+        << int{delivered.scale} << " " << delivered.low << " against " << int{expected->scale} << " "
+        << expected->low;
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(PreparedPoll, APreparedStatementIsPolledWithSQLExecute) {
   rowset.BindAllColumns();
   EXPECT_EQ(rowset.FetchRow(), SQL_SUCCESS);
   int32_t id = 0;
-  std::memcpy(&id, rowset.GetData(0)->Buffer(), sizeof id);
+  std::memcpy(&id, rowset.DataAt(0).Buffer(), sizeof id);
   EXPECT_EQ(id, 5);
 }
 

@@ -84,18 +84,18 @@ TEST_F(Parameters, ValuesArriveExactlyAndTheHostsStayUnchanged) {
       for (int rows = 0; rows < 2; ++rows) {
         ASSERT_EQ(select.FetchRow(), SQL_SUCCESS);
         for (int16_t index = 0; index < 4; ++index) select.GetColumnData(index);
-        EXPECT_EQ(select.GetData(0)->lengthIndicator, SQL_NULL_DATA);
+        EXPECT_EQ(select.DataAt(0).lengthIndicator, SQL_NULL_DATA);
         // SQLite keeps no declared type for the decimal and hands it on as text.
-        if (select.GetColumn(1)->cType == SQL_C_WCHAR) {
-          EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(select.GetData(1)->Buffer())), u"12.34");
+        if (select.ColumnAt(1).cType == SQL_C_WCHAR) {
+          EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(select.DataAt(1).Buffer())), u"12.34");
         } else {
           double d = 0;
-          std::memcpy(&d, select.GetData(1)->Buffer(), sizeof d);
+          std::memcpy(&d, select.DataAt(1).Buffer(), sizeof d);
           EXPECT_EQ(d, 12.34);
         }
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(select.GetData(2)->Buffer())), u"42");
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(select.DataAt(2).Buffer())), u"42");
         SQL_TIMESTAMP_STRUCT t{};
-        std::memcpy(&t, select.GetData(3)->Buffer(), sizeof t);
+        std::memcpy(&t, select.DataAt(3).Buffer(), sizeof t);
         EXPECT_EQ(t.year, 2023);
         EXPECT_EQ(t.second, 58);
         EXPECT_EQ(t.fraction, 250000000u);

@@ -45,11 +45,11 @@ constexpr Described kSampleBindings[] = {
 };
 
 void ExpectFirstSampleRow(CRowset& rowset) {
-  EXPECT_EQ(ValueOf<int32_t>(*rowset.GetData(0)), INT32_MIN);
-  EXPECT_EQ(ValueOf<int64_t>(*rowset.GetData(1)), 9007199254740993);
-  EXPECT_EQ(TextOf(*rowset.GetData(2)), u"h\u00e9llo");
-  EXPECT_EQ(ValueOf<double>(*rowset.GetData(3)), 12.5);
-  const auto date = ValueOf<SQL_TIMESTAMP_STRUCT>(*rowset.GetData(4));
+  EXPECT_EQ(ValueOf<int32_t>(rowset.DataAt(0)), INT32_MIN);
+  EXPECT_EQ(ValueOf<int64_t>(rowset.DataAt(1)), 9007199254740993);
+  EXPECT_EQ(TextOf(rowset.DataAt(2)), u"h\u00e9llo");
+  EXPECT_EQ(ValueOf<double>(rowset.DataAt(3)), 12.5);
+  const auto date = ValueOf<SQL_TIMESTAMP_STRUCT>(rowset.DataAt(4));
   EXPECT_EQ(date.year, 2024);
   EXPECT_EQ(date.month, 2);
   EXPECT_EQ(date.day, 29);
@@ -69,22 +69,22 @@ TEST_F(Rowsets, DescribeBindAndFetch) {
       for (int16_t index = 0; index < 5; ++index) {
         SCOPED_TRACE(index);
         rowset.BindColumn(index);
-        const CColumn& column = *rowset.GetColumn(index);
+        const CColumn& column = rowset.ColumnAt(index);
         EXPECT_EQ(column.ordinal, index + 1);
         EXPECT_EQ(column.cType, kSampleBindings[index].cType);
         EXPECT_EQ(column.bindSize, kSampleBindings[index].bindSize);
       }
       EXPECT_EQ(rowset.GetColumn(5), nullptr);
-      EXPECT_EQ(TQLib201::ToUpper(rowset.GetColumn(2)->name), u"V");
+      EXPECT_EQ(TQLib201::ToUpper(rowset.ColumnAt(2).name), u"V");
 
       // SQLite and MariaDB sort NULL first in descending order, PostgreSQL last.
       bool sawValues = false;
       bool sawNulls = false;
       SQLRETURN result = SQL_SUCCESS;
       while (Succeeded(result = rowset.FetchRow())) {
-        if (rowset.GetData(0)->lengthIndicator == SQL_NULL_DATA) {
+        if (rowset.DataAt(0).lengthIndicator == SQL_NULL_DATA) {
           for (int16_t index = 0; index < 5; ++index)
-            EXPECT_EQ(rowset.GetData(index)->lengthIndicator, SQL_NULL_DATA);
+            EXPECT_EQ(rowset.DataAt(index).lengthIndicator, SQL_NULL_DATA);
           sawNulls = true;
         } else {
           ExpectFirstSampleRow(rowset);
@@ -117,15 +117,15 @@ TEST_F(Rowsets, UnboundColumnsAreReadIntoTheSameBuffers) {
       ASSERT_EQ(rowset.FetchRow(), SQL_SUCCESS);
       for (int16_t index = 0; index < 5; ++index) rowset.GetColumnData(index);
       ExpectFirstSampleRow(rowset);
-      const std::byte* text = rowset.GetData(2)->Buffer();
+      const std::byte* text = rowset.DataAt(2).Buffer();
       // A second read of a value answers SQL_NO_DATA at most, which is no failure.
       rowset.GetColumnData(2);
 
       ASSERT_EQ(rowset.FetchRow(), SQL_SUCCESS);
       for (int16_t index = 0; index < 5; ++index) rowset.GetColumnData(index);
-      EXPECT_EQ(ValueOf<int32_t>(*rowset.GetData(0)), 7);
-      EXPECT_EQ(TextOf(*rowset.GetData(2)), u"x");
-      EXPECT_EQ(rowset.GetData(2)->Buffer(), text) << "the buffer is kept from row to row";
+      EXPECT_EQ(ValueOf<int32_t>(rowset.DataAt(0)), 7);
+      EXPECT_EQ(TextOf(rowset.DataAt(2)), u"x");
+      EXPECT_EQ(rowset.DataAt(2).Buffer(), text) << "the buffer is kept from row to row";
       EXPECT_EQ(rowset.FetchRow(), SQL_NO_DATA);
     } catch (const CErrorList& failure) {
       ADD_FAILURE() << Describe(failure);
@@ -172,13 +172,12 @@ TEST_F(Rowsets, ReadingFactsFollowTheCTypeAColumnIsReadWith) {
         SCOPED_TRACE(expected);
         ASSERT_EQ(rowset.FetchRow(), SQL_SUCCESS);
         rowset.GetColumnData(0);
-        const CColumn& column = *rowset.GetColumn(0);
+        const CColumn& column = rowset.ColumnAt(0);
         EXPECT_EQ(column.reading.cType, column.cType);
         double delivered = 0;
         uint32_t type = column.reading.hostType;
         const FieldTarget target{reinterpret_cast<std::byte*>(&delivered), sizeof delivered, false};
-        ASSERT_EQ(column.reading.convert(column, *rowset.GetData(0), target, type),
-                  FieldConversion::Delivered);
+        ASSERT_EQ(column.reading.convert(column, rowset.DataAt(0), target, type), FieldConversion::Delivered);
         EXPECT_EQ(delivered, expected);
         EXPECT_EQ(type, DbValueType_Double);
       }
@@ -209,12 +208,12 @@ TEST_F(Rowsets, BindIntoHostBuffers) {
         return binding;
       };
       EXPECT_TRUE(rowset.BindColumnToField(0, request(&direct, 4, DbValueType_Int32)));
-      EXPECT_TRUE(rowset.GetColumn(0)->boundDirectly);
+      EXPECT_TRUE(rowset.ColumnAt(0).boundDirectly);
       EXPECT_TRUE(rowset.BindColumnToField(1, request(&converted, 8, DbValueType_Double)));
-      EXPECT_FALSE(rowset.GetColumn(1)->boundDirectly);
-      EXPECT_TRUE(rowset.GetColumn(1)->boundToHost);
+      EXPECT_FALSE(rowset.ColumnAt(1).boundDirectly);
+      EXPECT_TRUE(rowset.ColumnAt(1).boundToHost);
       EXPECT_FALSE(rowset.BindColumnToField(2, request(&tooSmall, 2, DbValueType_Int16)));
-      EXPECT_FALSE(rowset.GetColumn(2)->boundToHost);
+      EXPECT_FALSE(rowset.ColumnAt(2).boundToHost);
 
       for (const int16_t outside : {int16_t{3}, int16_t{-1}}) {
         try {
@@ -229,8 +228,8 @@ TEST_F(Rowsets, BindIntoHostBuffers) {
 
       ASSERT_EQ(rowset.FetchRow(), SQL_SUCCESS);
       EXPECT_EQ(direct, INT32_MIN);
-      EXPECT_EQ(ValueOf<int64_t>(*rowset.GetData(1)), 9007199254740993) << "converted at each read";
-      EXPECT_EQ(ValueOf<int32_t>(*rowset.GetData(2)), INT32_MIN);
+      EXPECT_EQ(ValueOf<int64_t>(rowset.DataAt(1)), 9007199254740993) << "converted at each read";
+      EXPECT_EQ(ValueOf<int32_t>(rowset.DataAt(2)), INT32_MIN);
     } catch (const CErrorList& failure) {
       ADD_FAILURE() << Describe(failure);
     }

@@ -63,6 +63,18 @@ TEST(Dates, EveryValidDayFromTheFirstToTheLastYearRoundTrips) {
   EXPECT_EQ(previous, 5373483);
 }
 
+TEST(Dates, GregorianDaysCountAsTheFormulaDoes) {
+  for (int16_t year = 1582; year <= 9999; ++year) {
+    for (uint16_t month = 1; month <= 12; ++month) {
+      for (uint16_t day = 1; day <= 31; ++day) {
+        const int32_t julianDay = MakeJulianDay(year, month, day);
+        if (julianDay == NoJulianDay || julianDay < 2299160) continue;
+        ASSERT_EQ(julianDay, JulianDayFromDate(year, month, day)) << year << "-" << month << "-" << day;
+      }
+    }
+  }
+}
+
 TEST(Dates, EveryDayNumberNamesADateThatMapsBack) {
   for (int32_t julianDay = 0; julianDay <= 5373483; ++julianDay) {
     CalendarDate date = DateFromJulianDay(julianDay);

@@ -28,10 +28,10 @@ std::u16string LoadText(const CData& data) {
   if (data.lengthIndicator >= 0 &&
       static_cast<std::size_t>(data.lengthIndicator) / sizeof(char16_t) < capacity)
     units = static_cast<std::size_t>(data.lengthIndicator) / sizeof(char16_t);
-  std::u16string text(units, u'\0');
-  std::memcpy(text.data(), data.Buffer(), units * sizeof(char16_t));
-  text.resize(std::char_traits<char16_t>::length(text.c_str()));
-  return text;
+  // The buffer's bytes, copied once they are known to end at the first terminator.
+  std::u16string_view text(reinterpret_cast<const char16_t*>(data.Buffer()), units);
+  text = text.substr(0, text.find(u'\0'));
+  return std::u16string(text);
 }
 
 std::optional<int64_t> ParseInteger(const std::u16string& text) {

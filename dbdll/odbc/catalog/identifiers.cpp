@@ -100,6 +100,12 @@ void CConnection::QualifyObject(DBObject& object, bool quote) const {
   object.qualifiedName = BuildQualifiedName(object.catalog, object.owner, object.name, quote);
 }
 
+std::u16string CConnection::QualifiedNameOf(const DBObject& object, bool quote) const {
+  const bool noCatalog = serverType == ServerType_Text || IsFileSystemPath(object.catalog);
+  return BuildQualifiedName(noCatalog ? std::u16string_view() : object.catalog, object.owner, object.name,
+                            quote);
+}
+
 void SplitQualifiedTableName(const CConnection& connection, std::u16string_view qualifiedName,
                              TableNameParts& parts) {
   QueryBuilderLibrary* const library = ProcessQueryBuilder();
@@ -174,7 +180,8 @@ CatalogOwner QualifierListToCatalogOwner(const DbTableQualifier* first, const CC
   }
 }
 
-void SetTableQualifiers(const CatalogOwner& qualifiers, uint32_t count, DbTableInfo& table) {
+void SetTableQualifiers(std::u16string_view catalog, std::u16string_view owner, uint32_t count,
+                        DbTableInfo& table) {
   ReleaseTexts(table.qualifiers, table.nQualifiers);
   table.nQualifiers = count;
   if (count == 0) return;
@@ -182,10 +189,10 @@ void SetTableQualifiers(const CatalogOwner& qualifiers, uint32_t count, DbTableI
   // failure leaves.
   table.qualifiers = new DbChar*[count]();
   if (count >= 2) {
-    table.qualifiers[0] = CopyOrNull(qualifiers.catalog);
-    table.qualifiers[1] = CopyOrNull(qualifiers.owner);
+    table.qualifiers[0] = CopyOrNull(catalog);
+    table.qualifiers[1] = CopyOrNull(owner);
   } else {
-    table.qualifiers[0] = CopyOrNull(qualifiers.owner.empty() ? qualifiers.catalog : qualifiers.owner);
+    table.qualifiers[0] = CopyOrNull(owner.empty() ? catalog : owner);
   }
 }
 

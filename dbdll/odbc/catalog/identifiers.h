@@ -40,7 +40,8 @@ CatalogOwner QualifierListToCatalogOwner(const DbTableQualifier* first, const CC
 // Replaces the record's qualifier array, released by the count it had, by one of count entries:
 // catalog and owner for 2, the owner (or else the catalog) for 1. Throws std::bad_alloc, with the
 // record left for its destroy.
-void SetTableQualifiers(const CatalogOwner& qualifiers, uint32_t count, DbTableInfo& table);
+void SetTableQualifiers(std::u16string_view catalog, std::u16string_view owner, uint32_t count,
+                        DbTableInfo& table);
 
 // How many of the two are not empty.
 uint32_t CountQualifiers(std::u16string_view catalog, std::u16string_view owner);

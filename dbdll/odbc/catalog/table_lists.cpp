@@ -66,17 +66,19 @@ void CollectOwnerNames(const CConnection& connection, std::vector<std::u16string
 
 // Under a catalog, catalog and owner match exactly; an owner alone matches without regard to case,
 // as the host may have typed it.
-void FilterObjects(std::u16string_view catalog, std::u16string_view owner,
-                   const std::vector<DBObject>& entries, std::vector<DBObject>& kept) {
-  kept.reserve(kept.size() + entries.size());
+std::vector<const DBObject*> FilterObjects(std::u16string_view catalog, std::u16string_view owner,
+                                           const std::vector<DBObject>& entries) {
+  std::vector<const DBObject*> kept;
+  kept.reserve(entries.size());
   for (const DBObject& entry : entries) {
     bool matches = true;
     if (!catalog.empty())
       matches = entry.catalog == catalog && entry.owner == owner;
     else if (!owner.empty())
       matches = TQLib201::EqualsNoCase(entry.owner, owner);
-    if (matches) kept.push_back(entry);
+    if (matches) kept.push_back(&entry);
   }
+  return kept;
 }
 
 }  // namespace
@@ -184,17 +186,14 @@ std::vector<std::u16string> CConnection::GetOwnerNames(std::u16string_view catal
   return SortedDistinct(std::move(names));
 }
 
-std::vector<DBObject> CConnection::GetTables(std::u16string_view catalog, std::u16string_view owner) const {
-  std::vector<DBObject> kept;
-  FilterObjects(catalog, owner, tableList, kept);
-  return kept;
+std::vector<const DBObject*> CConnection::GetTables(std::u16string_view catalog,
+                                                    std::u16string_view owner) const {
+  return FilterObjects(catalog, owner, tableList);
 }
 
-std::vector<DBObject> CConnection::GetProcedures(std::u16string_view catalog,
-                                                 std::u16string_view owner) const {
-  std::vector<DBObject> kept;
-  FilterObjects(catalog, owner, procedureList, kept);
-  return kept;
+std::vector<const DBObject*> CConnection::GetProcedures(std::u16string_view catalog,
+                                                        std::u16string_view owner) const {
+  return FilterObjects(catalog, owner, procedureList);
 }
 
 }  // namespace ovdb

@@ -128,6 +128,8 @@ class CConnection {
                                     std::u16string_view name, bool quote) const;
   // Empties a catalog that is a folder of the file system, then sets the qualified name.
   void QualifyObject(DBObject& object, bool quote) const;
+  // The qualified name that QualifyObject would set, the object left as it is.
+  std::u16string QualifiedNameOf(const DBObject& object, bool quote) const;
   // Refills both lists for the request. Throws the diagnostics when the tables were wanted and
   // could not be had; a failed procedure fetch alone leaves the procedure list empty.
   void FetchTableList(std::u16string_view catalogPattern, std::u16string_view ownerPattern,
@@ -139,9 +141,9 @@ class CConnection {
   // Lists with entries but none with a catalog (an owner) stop the connection from using them.
   std::vector<std::u16string> GetCatalogNames();
   std::vector<std::u16string> GetOwnerNames(std::u16string_view catalog);
-  // The entries under that catalog and owner.
-  std::vector<DBObject> GetTables(std::u16string_view catalog, std::u16string_view owner) const;
-  std::vector<DBObject> GetProcedures(std::u16string_view catalog, std::u16string_view owner) const;
+  // The entries under that catalog and owner; they stay in the lists until these are fetched again.
+  std::vector<const DBObject*> GetTables(std::u16string_view catalog, std::u16string_view owner) const;
+  std::vector<const DBObject*> GetProcedures(std::u16string_view catalog, std::u16string_view owner) const;
   std::vector<DBObject> tableList;
   std::vector<DBObject> procedureList;
   // The request that filled the lists; none while they answer no request, as after a failed fetch.

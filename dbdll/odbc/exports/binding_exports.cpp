@@ -25,7 +25,7 @@ std::optional<int16_t> FindRequestedColumn(const CRowset& rowset, int16_t count,
   const std::u16string_view name = request.columnName;
   uint32_t seen = 0;
   for (int16_t index = 0; index < count; ++index) {
-    if (!TQLib201::EqualsNoCase(rowset.GetColumn(index)->name, name)) continue;
+    if (!TQLib201::EqualsNoCase(rowset.ColumnAt(index).name, name)) continue;
     if (seen++ == request.occurrence) return index;
   }
   return std::nullopt;
@@ -64,7 +64,7 @@ DbResult DbFetchRowsetFields(DbRowsetHandle* handle, uint32_t* count, DbFieldInf
     const int16_t described = rowset.DescribeColumns();
     ovdb::ResultArray<DbFieldInfo> records(static_cast<uint32_t>(described));
     for (int16_t index = 0; index < described; ++index)
-      ovdb::FillFieldInfo(records[static_cast<uint32_t>(index)], *rowset.GetColumn(index), *rowset.dialect,
+      ovdb::FillFieldInfo(records[static_cast<uint32_t>(index)], rowset.ColumnAt(index), *rowset.dialect,
                           handle->Convertor());
     *count = records.size();
     *fields = records.Release();

@@ -66,7 +66,7 @@ DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, u
     if (nTables > 0) rowset.keepBigIntAsDouble = tables[0]->extraFlag1 != 0;
     rowset.ExecDirect(text);
     if (rowset.DescribeColumns() != 1) return DbErr_Unexpected;
-    const ovdb::CColumn& column = *rowset.GetColumn(0);
+    const ovdb::CColumn& column = rowset.ColumnAt(0);
     const uint32_t type = connection.magicWand->GetHostFieldType(column);
     // The formula editor takes a long text as a string.
     field->type = type == DbValueType_Memo ? static_cast<uint32_t>(DbValueType_String) : type;

@@ -169,8 +169,7 @@ DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameter
 
   ResultArray<DbFieldInfo> records(static_cast<uint32_t>(described));
   for (int16_t index = 0; index < described; ++index)
-    FillFieldInfo(records[static_cast<uint32_t>(index)], *rowset.GetColumn(index), *rowset.dialect,
-                  kConvertor);
+    FillFieldInfo(records[static_cast<uint32_t>(index)], rowset.ColumnAt(index), *rowset.dialect, kConvertor);
   count = records.size();
   fields = records.Release();
   return DbErr_NoError;
@@ -188,7 +187,7 @@ DbResult FetchParameters(DbServerHandle& server, const DbTableInfo& procedure, u
 
   ResultArray<DbParameterInfo> records(static_cast<uint32_t>(described > 0 ? described : 0));
   for (uint32_t index = 0; index < records.size(); ++index)
-    FillParameterInfo(records[index], *rowset.GetColumn(static_cast<int16_t>(index)), *rowset.dialect);
+    FillParameterInfo(records[index], rowset.ColumnAt(static_cast<int16_t>(index)), *rowset.dialect);
   count = records.size();
   parameters = records.Release();
   return DbErr_NoError;

@@ -10,13 +10,18 @@
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 
-void DbServerHandle::FillTableInfo(ovdb::DBObject& entry, DbTableInfo& table, bool qualifiedName) const {
+void DbServerHandle::FillTableInfo(const ovdb::DBObject& entry, DbTableInfo& table, bool qualifiedName,
+                                   const ovdb::CConnection* qualifiedBy) const {
   table.name = ovdb::DuplicateString(entry.name);
   table.remarks = ovdb::DuplicateString(entry.remarks);
   table.type = convertor_.GetTableTypeCode(entry.type);
   if (!qualifiedName) return;
-  if (const ovdb::CConnection* primary = PrimaryConnection()) primary->QualifyObject(entry, false);
-  table.fullyQualifiedName = ovdb::DuplicateString(entry.qualifiedName);
+  const ovdb::CConnection* primary = PrimaryConnection();
+  if (!primary || primary == qualifiedBy) {
+    table.fullyQualifiedName = ovdb::DuplicateString(entry.qualifiedName);
+    return;
+  }
+  table.fullyQualifiedName = ovdb::DuplicateString(primary->QualifiedNameOf(entry, false));
 }
 
 namespace ovdb {
@@ -58,10 +63,10 @@ QualifierLevelNames NamesBelow(CConnection& connection, const DbTableQualifier* 
 
 // The qualifiers every record carries: those of the path, or without a path each object's own, as
 // many as the first object has.
-uint32_t QualifierCountWithoutPath(const CConnection& connection, const std::vector<DBObject>& tables,
-                                   const std::vector<DBObject>& procedures) {
+uint32_t QualifierCountWithoutPath(const CConnection& connection, const std::vector<const DBObject*>& tables,
+                                   const std::vector<const DBObject*>& procedures) {
   if (connection.catalogsSupported == 0 && connection.ownersSupported == 0) return 0;
-  const DBObject& first = tables.empty() ? procedures.front() : tables.front();
+  const DBObject& first = tables.empty() ? *procedures.front() : *tables.front();
   if (!first.catalog.empty()) return 2;
   return first.owner.empty() ? 0 : 1;
 }
@@ -111,24 +116,27 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
 
     const ovdb::CatalogOwner qualifiers =
         path ? ovdb::QualifierListToCatalogOwner(path, connection) : ovdb::CatalogOwner();
-    std::vector<ovdb::DBObject> objects = connection.GetTables(qualifiers.catalog, qualifiers.owner);
+    std::vector<const ovdb::DBObject*> objects = connection.GetTables(qualifiers.catalog, qualifiers.owner);
     const auto tableCount = static_cast<uint32_t>(objects.size());
-    std::vector<ovdb::DBObject> procedures = connection.GetProcedures(qualifiers.catalog, qualifiers.owner);
+    const std::vector<const ovdb::DBObject*> procedures =
+        connection.GetProcedures(qualifiers.catalog, qualifiers.owner);
     *count = 0;
     if (objects.empty() && procedures.empty()) return DbErr_NoError;
 
     const uint32_t qualifierCount = path ? ovdb::CountQualifiers(qualifiers.catalog, qualifiers.owner)
                                          : ovdb::QualifierCountWithoutPath(connection, objects, procedures);
-    objects.insert(objects.end(), std::make_move_iterator(procedures.begin()),
-                   std::make_move_iterator(procedures.end()));
+    objects.insert(objects.end(), procedures.begin(), procedures.end());
     ovdb::ResultArray<DbTableInfo> records(static_cast<uint32_t>(objects.size()));
     for (uint32_t i = 0; i < records.size(); ++i) {
-      ovdb::DBObject& object = objects[i];
+      const ovdb::DBObject& object = *objects[i];
       DbTableInfo& record = records[i];
       record.isTable = i < tableCount ? 1 : 0;
-      ovdb::SetTableQualifiers(path ? qualifiers : ovdb::CatalogOwner{object.catalog, object.owner},
-                               qualifierCount, record);
-      server->FillTableInfo(object, record, true);
+      // Under a path every record carries the path's qualifiers, without one its object's own.
+      if (path)
+        ovdb::SetTableQualifiers(qualifiers.catalog, qualifiers.owner, qualifierCount, record);
+      else
+        ovdb::SetTableQualifiers(object.catalog, object.owner, qualifierCount, record);
+      server->FillTableInfo(object, record, true, &connection);
     }
     *count = records.size();
     *tables = records.Release();

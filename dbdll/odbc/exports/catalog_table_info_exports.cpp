@@ -25,7 +25,7 @@ DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name, const Db
     // A driver that may put a catalog before a bare table name leaves the record without
     // qualifiers: its name alone finds the table.
     if (connection.tableNameMayHaveCatalog == 0) {
-      ovdb::SetTableQualifiers({object->catalog, object->owner},
+      ovdb::SetTableQualifiers(object->catalog, object->owner,
                                ovdb::CountQualifiers(object->catalog, object->owner), *record);
     }
     server->FillTableInfo(*object, *record, true);

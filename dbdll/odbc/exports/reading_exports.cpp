@@ -67,27 +67,24 @@ const CColumn* ReadableColumn(CRowset& rowset, int16_t index) {
   return column;
 }
 
-// The current record's value of the binding's column. A value that lands beside the host's buffer
-// gets memory of its own, never less than the conversion writes.
-DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& value, uint32_t size,
-                        uint16_t& isNull, uint32_t& type, uint32_t& kind) {
-  const int16_t index = ColumnIndexOf(binding);
-  if (!rowset.dialect) return DbErr_Unexpected;
-  const CColumn* column = ReadableColumn(rowset, index);
-  if (!column) return DbErr_Unexpected;
-  if (column->reading.isLong) {
-    type = column->reading.hostType;
-    ReadLongValue(rowset, index, *column, value, kind);
+// The current record's value of the column at that index, read first where the binding left it
+// unbound. A value that lands beside the host's buffer gets memory of its own, never less than the
+// conversion writes.
+DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, bool bound, void*& value,
+                         uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  const ValueReading& reading = column.reading;
+  if (reading.isLong) {
+    type = reading.hostType;
+    ReadLongValue(rowset, index, column, value, kind);
     return DbErr_NoError;
   }
 
-  if (!binding.bound) rowset.GetColumnData(index);
-  const ValueReading& reading = column->reading;
+  if (!bound) rowset.GetColumnData(index);
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
   if (IsNullValue(reading, *data)) {
     isNull = 1;
-    if (!column->boundToHost) value = nullptr;
+    if (!column.boundToHost) value = nullptr;
     return DbErr_NoError;
   }
   isNull = 0;
@@ -95,8 +92,8 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
   if (!data->Buffer()) return DbErr_Unexpected;
 
   HostArray owned;
-  FieldTarget target{static_cast<std::byte*>(value), size, column->boundToHost};
-  if (column->boundToHost) {
+  FieldTarget target{static_cast<std::byte*>(value), size, column.boundToHost};
+  if (column.boundToHost) {
     if (!value) return DbErr_InvalidArgument;
   } else if (value && size >= reading.requiredSize) {
     std::memset(value, 0, size);
@@ -106,12 +103,12 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
   }
 
   uint32_t delivered = reading.hostType;
-  switch (reading.convert(*column, *data, target, delivered)) {
+  switch (reading.convert(column, *data, target, delivered)) {
     case FieldConversion::Delivered:
       break;
     case FieldConversion::NotRepresentable:
       isNull = 1;
-      if (!column->boundToHost) value = nullptr;
+      if (!column.boundToHost) value = nullptr;
       return DbErr_NoError;
     case FieldConversion::Unsupported:
       return DbErr_Unexpected;
@@ -120,9 +117,18 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
   kind = owned ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
   if (owned) value = owned.release();
   if (IsTraceLevelEnabled(TraceLevel::FieldValue)) {
-    if (const auto line = FieldValueTraceLine(*column, value, type)) Trace(TraceLevel::FieldValue, *line);
+    if (const auto line = FieldValueTraceLine(column, value, type)) Trace(TraceLevel::FieldValue, *line);
   }
   return DbErr_NoError;
+}
+
+DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& value, uint32_t size,
+                        uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  if (!rowset.dialect) return DbErr_Unexpected;
+  const int16_t index = ColumnIndexOf(binding);
+  const CColumn* column = ReadableColumn(rowset, index);
+  if (!column) return DbErr_Unexpected;
+  return ReadColumnValue(rowset, index, *column, binding.bound != 0, value, size, isNull, type, kind);
 }
 
 }  // namespace
@@ -155,12 +161,14 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
       if (!column) return DbErr_Unexpected;
       if (column->boundDirectly) {
         // The fetch has written the value; only its null flag and type are left to tell.
-        nullFlags[i] = ovdb::IsNullValue(column->reading, *rowset.GetData(index)) ? 1 : 0;
+        const ovdb::CData* data = rowset.GetData(index);
+        if (!data) return DbErr_Unexpected;
+        nullFlags[i] = ovdb::IsNullValue(column->reading, *data) ? 1 : 0;
         types[i] = column->reading.hostType;
       } else if (column->boundToHost) {
         void* buffer = column->hostBuffer;
-        const DbResult read = ovdb::ReadFieldValue(rowset, *bindings[i], buffer, column->hostBufferSize,
-                                                   nullFlags[i], types[i], kinds[i]);
+        const DbResult read = ovdb::ReadColumnValue(rowset, index, *column, bindings[i]->bound != 0, buffer,
+                                                    column->hostBufferSize, nullFlags[i], types[i], kinds[i]);
         if (read != DbErr_NoError) return read;
       }
     }

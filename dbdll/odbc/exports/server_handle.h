@@ -56,9 +56,11 @@ struct DbServerHandle {
 
   // ---- Catalog: tables and qualifiers ----
   // Name, remarks and the type's code, and with qualifiedName the entry's name qualified by the
-  // primary connection. Throws std::bad_alloc, with what the record already holds left for its
-  // destroy.
-  void FillTableInfo(ovdb::DBObject& entry, DbTableInfo& table, bool qualifiedName) const;
+  // primary connection. An entry of the lists of the connection qualifiedBy carries the name that
+  // connection built; the primary connection builds it anew only when it is another one. Throws
+  // std::bad_alloc, with what the record already holds left for its destroy.
+  void FillTableInfo(const ovdb::DBObject& entry, DbTableInfo& table, bool qualifiedName,
+                     const ovdb::CConnection* qualifiedBy = nullptr) const;
   const ovdb::OVConvertor& Convertor() const { return convertor_; }
   // The level of the host's qualifier tree that DbFetchTableQualifiers listed last.
   uint16_t qualifierLevel = ovdb::QualifierLevel_None;

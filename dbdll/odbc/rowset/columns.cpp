@@ -206,6 +206,7 @@ bool CRowset::AllocateColumnBuffer(int16_t index) {
 void CRowset::PrepareReading(int16_t index) {
   CColumn& column = ColumnAt(index);
   column.reading = WorkOutValueReading(column, dialect->GetHostFieldType(column), IsLongColumn(index));
+  if (column.cType == SQL_C_BIT) presetsLengthWords_ = true;
 }
 
 SQLRETURN CRowset::BindNumericDescriptor(int16_t index) {

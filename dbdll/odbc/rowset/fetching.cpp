@@ -12,7 +12,8 @@ bool Failed(SQLRETURN result) {
 
 // MariaDB's driver writes no length word for a value it delivers into a bound SQL_C_BIT buffer, only
 // SQL_NULL_DATA for a NULL; the word would keep 0, which reads as NULL, or the mark of the last NULL.
-// Each row starts with the bound size, which stays only where the driver writes no word of its own.
+// Each row of a result with such a column starts with the bound size, which stays only where the
+// driver writes no word of its own.
 void PresetLengthWords(const std::vector<CColumn>& columns, std::vector<CData>& values) {
   for (std::size_t index = 0; index < columns.size() && index < values.size(); ++index)
     values[index].lengthIndicator = static_cast<SQLLEN>(columns[index].bindSize);
@@ -26,23 +27,20 @@ CColumn& CRowset::ColumnAt(int16_t index) {
   return *column;
 }
 
-CColumn* CRowset::GetColumn(int16_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= columns.size()) return nullptr;
-  return &columns[static_cast<std::size_t>(index)];
+const CColumn& CRowset::ColumnAt(int16_t index) const {
+  const CColumn* column = GetColumn(index);
+  if (!column) throw MakeInternalError(Text::ColumnNotInResult);
+  return *column;
 }
 
-const CColumn* CRowset::GetColumn(int16_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= columns.size()) return nullptr;
-  return &columns[static_cast<std::size_t>(index)];
-}
-
-CData* CRowset::GetData(int16_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return nullptr;
-  return &values[static_cast<std::size_t>(index)];
+CData& CRowset::DataAt(int16_t index) {
+  CData* data = GetData(index);
+  if (!data) throw MakeInternalError(Text::ColumnNotInResult);
+  return *data;
 }
 
 SQLRETURN CRowset::FetchRow() {
-  PresetLengthWords(columns, values);
+  if (presetsLengthWords_) PresetLengthWords(columns, values);
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();
   return result;

@@ -1,6 +1,7 @@
 // The conversion of a column's buffer into the host's value, one routine for each pairing of the
 // column's SQL type (what the host receives) and its C type (what the buffer holds). The routine is
 // chosen once per column, so reading a value is a load and a store.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -41,11 +42,11 @@ struct WideText {
   using Taken = TextBytes;
   static bool Load(const CData& data, TextBytes& text) {
     const std::size_t capacity = data.Buffer() ? data.Size() / 2 : 0;
-    std::size_t units = 0;
-    while (units < capacity &&
-           (data.Buffer()[2 * units] != std::byte{0} || data.Buffer()[2 * units + 1] != std::byte{0}))
-      ++units;
-    text = TextBytes{data.Buffer(), units};
+    // The column's buffer is allocated for its values, and so aligned for code units.
+    const auto* units = reinterpret_cast<const char16_t*>(data.Buffer());
+    std::size_t length = 0;
+    while (length < capacity && units[length] != u'\0') ++length;
+    text = TextBytes{data.Buffer(), length};
     return true;
   }
 };
@@ -180,8 +181,34 @@ FieldConversion PutDecimal(const std::optional<DbDecimal>& decimal, const FieldT
   return PutHundredfold(target, *hundredfold);
 }
 
+// A double read from an exact column is nearly always the double nearest to a whole number of the
+// column's smallest units. With at most 15 digits that number is also the value that the general
+// conversion finds, which keeps 15 significant digits; it is taken at once. Any other double takes
+// the general way.
+std::optional<DbDecimal> DecimalFromColumnDouble(double number, SQLSMALLINT scale) {
+  constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr double kFifteenDigits = 1e15;
+  if (number != 0 && scale >= 0 && static_cast<std::size_t>(scale) < kPowersOfTen.size()) {
+    const double unit = kPowersOfTen[static_cast<std::size_t>(scale)];
+    const double units = std::round(number * unit);
+    if (std::fabs(units) < kFifteenDigits && units / unit == number) {
+      auto magnitude = static_cast<uint64_t>(std::fabs(units));
+      auto places = static_cast<uint8_t>(scale);
+      while (places > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --places;
+      }
+      return DbDecimal{DbDecimal_Signature, places, static_cast<uint8_t>(number < 0 ? DbDecimal_Negative : 0),
+                       0, magnitude};
+    }
+  }
+  return platform::DecimalFromDouble(number);
+}
+
 template <typename V>
-FieldConversion DeliverDecimal(const V& value, const FieldTarget& target, uint32_t& type) {
+FieldConversion DeliverDecimal(const CColumn& column, const V& value, const FieldTarget& target,
+                               uint32_t& type) {
   if constexpr (std::is_same_v<V, SQL_NUMERIC_STRUCT>) {
     return PutDecimal(NumericToDecimal(value), target, type);
   } else if constexpr (kNumber<V>) {
@@ -190,6 +217,8 @@ FieldConversion DeliverDecimal(const V& value, const FieldTarget& target, uint32
       type = DbValueType_Double;
       return PutHundredfold(target, number * 100.0);
     }
+    if constexpr (std::is_same_v<V, double>)
+      return PutDecimal(DecimalFromColumnDouble(number, column.decimalDigits), target, type);
     return PutDecimal(platform::DecimalFromDouble(number), target, type);
   } else {
     return FieldConversion::Unsupported;
@@ -307,7 +336,7 @@ FieldConversion Deliver(const CColumn& column, const V& value, const FieldTarget
   if constexpr (kind == Delivery::Bit) return DeliverBit(value, target);
   if constexpr (kind == Delivery::Double) return DeliverDouble(value, target);
   if constexpr (kind == Delivery::BigInt) return DeliverBigInt(value, target, type);
-  if constexpr (kind == Delivery::Decimal) return DeliverDecimal(value, target, type);
+  if constexpr (kind == Delivery::Decimal) return DeliverDecimal(column, value, target, type);
   if constexpr (kind == Delivery::Currency) return DeliverCurrency(value, target);
   if constexpr (kind == Delivery::DateTime) return DeliverDateTime(column, value, target);
   if constexpr (kind == Delivery::Text) return DeliverText(value, target);

@@ -118,9 +118,15 @@ class CRowset {
 
   // ---- Fetching ----
   // Null for an index outside the result.
-  CColumn* GetColumn(int16_t index);
-  const CColumn* GetColumn(int16_t index) const;
-  CData* GetData(int16_t index);
+  CColumn* GetColumn(int16_t index) { return InRange(index, columns) ? &columns[Slot(index)] : nullptr; }
+  const CColumn* GetColumn(int16_t index) const {
+    return InRange(index, columns) ? &columns[Slot(index)] : nullptr;
+  }
+  CData* GetData(int16_t index) { return InRange(index, values) ? &values[Slot(index)] : nullptr; }
+  // Throw Text::ColumnNotInResult for an index outside the result.
+  CColumn& ColumnAt(int16_t index);
+  const CColumn& ColumnAt(int16_t index) const;
+  CData& DataAt(int16_t index);
   // SQLFetch; throws only for SQL_ERROR and SQL_INVALID_HANDLE.
   SQLRETURN FetchRow();
   // Answers SQL_ERROR at once, without a call and without diagnostics.
@@ -171,8 +177,11 @@ class CRowset {
 
   void AllocStatement(CConnection& connection);
   SQLRETURN Run(bool prepared, const std::u16string& text);
-  // Throws Text::ColumnNotInResult for an index outside the result.
-  CColumn& ColumnAt(int16_t index);
+  template <typename Item>
+  static bool InRange(int16_t index, const std::vector<Item>& items) {
+    return index >= 0 && static_cast<std::size_t>(index) < items.size();
+  }
+  static std::size_t Slot(int16_t index) { return static_cast<std::size_t>(index); }
   // The column's buffer of its bind size, allocated anew; false for a size of 0. Running out of
   // memory unbinds the column before the exception leaves.
   bool AllocateColumnBuffer(int16_t index);
@@ -186,6 +195,8 @@ class CRowset {
   // The call that started the statement, which Reexecute repeats.
   bool prepared_ = false;
   bool stillExecuting_ = false;
+  // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
+  bool presetsLengthWords_ = false;
   // This rowset marked the connection busy, and Close marks it idle again.
   bool markedBusy_ = false;
   std::vector<std::unique_ptr<BoundParameter>> parameters_;

@@ -146,7 +146,7 @@ TEST(Qualifiers, APathOfTheTreeGivesOwnerAndCatalog) {
 
 TEST(Qualifiers, ARecordCarriesWhatItsCountSays) {
   HostRecordPtr<DbTableInfo> table = NewHostRecord<DbTableInfo>();
-  SetTableQualifiers({u"Sales", u"dbo"}, CountQualifiers(u"Sales", u"dbo"), *table);
+  SetTableQualifiers(u"Sales", u"dbo", CountQualifiers(u"Sales", u"dbo"), *table);
   ASSERT_EQ(table->nQualifiers, 2u);
   EXPECT_EQ(std::u16string(table->qualifiers[0]), u"Sales");
   EXPECT_EQ(std::u16string(table->qualifiers[1]), u"dbo");
@@ -158,7 +158,7 @@ TEST(Qualifiers, ARecordCarriesWhatItsCountSays) {
 
   // A second set replaces the array, releasing all of the first; one qualifier is the owner, else the
   // catalog.
-  SetTableQualifiers({u"Sales", u""}, CountQualifiers(u"Sales", u""), *table);
+  SetTableQualifiers(u"Sales", u"", CountQualifiers(u"Sales", u""), *table);
   ASSERT_EQ(table->nQualifiers, 1u);
   EXPECT_EQ(std::u16string(table->qualifiers[0]), u"Sales");
   connection.ownersSupported = 0;
