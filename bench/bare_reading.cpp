@@ -145,7 +145,9 @@ uint64_t BareReadLongValues(SQLHDBC connection, std::u16string_view query, SQLSM
   statement.ExecDirect(query);
   uint64_t total = 0;
   SQLRETURN fetched = SQL_SUCCESS;
-  while (SQL_SUCCEEDED(fetched = SQLFetch(statement.get()))) total += ReadLongValue(statement, cType);
+  while (SQL_SUCCEEDED(fetched = SQLFetch(statement.get()))) {
+    if (ReadLongValue(statement, cType) > 0) ++total;
+  }
   if (fetched != SQL_NO_DATA) statement.Check(fetched, "SQLFetch");
   return total;
 }

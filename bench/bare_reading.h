@@ -16,7 +16,7 @@ uint64_t BareFetchAll(SQLHDBC connection, std::u16string_view query);
 // SQLExecDirect and, for each row, the first column read with SQLGetData into a new value of the
 // row's own, as C type SQL_C_WCHAR or SQL_C_BINARY, in the pieces that the driver reads it in: a
 // small first read, then the rest at once where the total is told, else pieces of 64 KiB. Answers
-// the value bytes read.
+// the values read.
 uint64_t BareReadLongValues(SQLHDBC connection, std::u16string_view query, SQLSMALLINT cType);
 
 }  // namespace ovdb::bench

@@ -209,18 +209,15 @@ void ReadValue(DbRowsetHandle* rowset, const DbFieldBinding* binding, std::byte*
   }
 }
 
-uint64_t HandedOverBytes(void* value, uint32_t type) {
-  if (!value) return 0;
-  uint64_t bytes = 0;
-  if (type == DbValueType_Blob) {
-    // A global-memory block: its byte count, then the bytes; the host frees it itself.
-    std::memcpy(&bytes, value, sizeof bytes);
-    std::free(value);  // NOLINT(cppcoreguidelines-no-malloc)
-  } else {
-    bytes = 2 * std::char_traits<char16_t>::length(static_cast<const char16_t*>(value));
+// Releases a value that the driver handed over, as its host would once done with it; the host knows
+// no length of a text without reading it through, which is no part of reading it.
+bool ReleaseHandedOver(void* value, uint32_t type) {
+  if (!value) return false;
+  if (type == DbValueType_Blob)
+    std::free(value);  // NOLINT(cppcoreguidelines-no-malloc): a global-memory block is the host's to free
+  else
     DbFreeFieldValue(value);
-  }
-  return bytes;
+  return true;
 }
 
 }  // namespace
@@ -373,7 +370,7 @@ uint64_t ReadLongValues(DbServerHandle* server, std::u16string_view query) {
         "DbReadFieldValue",
         DbReadFieldValue(rowset.get(), binding.get(), 0, 0, &value, 0, &isNull, &type, &kind, &valueErrors),
         valueErrors);
-    total += HandedOverBytes(value, type);
+    if (ReleaseHandedOver(value, type)) ++total;
   }
   return total;
 }

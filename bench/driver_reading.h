@@ -62,7 +62,7 @@ ReadMemory ReadBoundRecords(DbServerHandle* server, std::u16string_view query);
 ReadMemory ReadEveryField(DbServerHandle* server, std::u16string_view query);
 
 // DbReadFieldValue of the first column of every record, a long text or a long binary value, which
-// the driver hands over and the host releases. Answers the value bytes read.
+// the driver hands over and the host releases. Answers the values read.
 uint64_t ReadLongValues(DbServerHandle* server, std::u16string_view query);
 
 }  // namespace ovdb::bench

@@ -1,5 +1,5 @@
 // One way to register a measured case: its body runs once per iteration and answers what it read
-// (rows, bytes of long values, tables listed); a failure ends the case with its message. What the
+// (rows, long values, tables listed); a failure ends the case with its message. What the
 // case reads is prepared before its first repetition, untimed, so that a filter that leaves a case
 // out also leaves out filling its tables.
 #pragma once

@@ -11,6 +11,8 @@ using GlobalHandle = void*;
 
 // A new zero-filled block of that many bytes, or null when memory runs out.
 GlobalHandle AllocateGlobalMemory(std::size_t bytes);
+// The same without the zeros, for a caller that writes every byte before the block leaves it.
+GlobalHandle AllocateGlobalMemoryForOverwrite(std::size_t bytes);
 
 // The block's size in bytes (0 for null).
 std::size_t GlobalMemorySize(GlobalHandle block);

@@ -12,15 +12,24 @@ namespace {
 using ByteCount = uint64_t;
 constexpr std::size_t kHeaderSize = sizeof(ByteCount);
 
-}  // namespace
-
-GlobalHandle AllocateGlobalMemory(std::size_t bytes) {
+// The block with its byte count written; zero-filled or left as malloc gives it.
+GlobalHandle NewBlock(std::size_t bytes, bool zeroed) {
   if (bytes > std::numeric_limits<std::size_t>::max() - kHeaderSize) return nullptr;
-  void* block = std::calloc(1, kHeaderSize + bytes);
+  void* block = zeroed ? std::calloc(1, kHeaderSize + bytes) : std::malloc(kHeaderSize + bytes);
   if (!block) return nullptr;
   const ByteCount count = bytes;
   std::memcpy(block, &count, sizeof count);
   return block;
+}
+
+}  // namespace
+
+GlobalHandle AllocateGlobalMemory(std::size_t bytes) {
+  return NewBlock(bytes, true);
+}
+
+GlobalHandle AllocateGlobalMemoryForOverwrite(std::size_t bytes) {
+  return NewBlock(bytes, false);
 }
 
 std::size_t GlobalMemorySize(GlobalHandle block) {

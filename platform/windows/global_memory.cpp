@@ -11,6 +11,10 @@ GlobalHandle AllocateGlobalMemory(std::size_t bytes) {
   return GlobalAlloc(kBlobFlags, bytes);
 }
 
+GlobalHandle AllocateGlobalMemoryForOverwrite(std::size_t bytes) {
+  return GlobalAlloc(kBlobFlags & ~UINT{GMEM_ZEROINIT}, bytes);
+}
+
 std::size_t GlobalMemorySize(GlobalHandle block) {
   return block ? GlobalSize(block) : 0;
 }

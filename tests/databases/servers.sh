@@ -184,6 +184,31 @@ SQL
 
 # PostgreSQL's driver describes a boolean column as text unless BoolsAsChar is off; the data sources
 # turn it off, as a user who wants booleans read as such does.
+# The file names under which the dialects' own drivers are installed. MariaDB's driver and the
+# scripted driver are each linked under every one of them, so that each dialect can be reached as a
+# user reaches it, by its driver's file name.
+dialect_driver_files=(SQLSRV32.DLL OVOR8.so SQORA32.DLL MSORCL32.DLL OVINF.so ICLIT09B.DLL OVSYB.so
+  SYSYBNT.DLL IVDB2.so DB2CLI.DLL ODBCJT32.DLL VFPODBC.DLL W3ODBCCI.DLL NSQL32.DLL PSQODB32.DLL
+  JDEOWODA.DLL OVXML.so MYODBC8W.so PVXODBC.DLL TDATA32.DLL)
+
+# Sections "OVDB MariaDB as FILE" and "OVDB Scripted as FILE" of odbcinst.ini, and data sources
+# ovdb_mariadb_as_FILE and ovdb_scripted_as_FILE with the file name's dot made an underscore.
+write_dialect_drivers() {
+  local scripted=$1 maria_driver=$2 maria_port=$3 file name
+  mkdir -p "$dir/drivers/mariadb" "$dir/drivers/scripted"
+  for file in "${dialect_driver_files[@]}"; do
+    ln -sf "$maria_driver" "$dir/drivers/mariadb/$file"
+    ln -sf "$scripted" "$dir/drivers/scripted/$file"
+    printf '\n[OVDB MariaDB as %s]\nDriver = %s\n' "$file" "$dir/drivers/mariadb/$file" >>"$dir/odbcinst.ini"
+    printf '\n[OVDB Scripted as %s]\nDriver = %s\n' "$file" "$dir/drivers/scripted/$file" >>"$dir/odbcinst.ini"
+    name=${file//./_}
+    printf '\n[ovdb_mariadb_as_%s]\nDriver = OVDB MariaDB as %s\nServer = %s\nPort = %s\nDatabase = %s\n' \
+      "$name" "$file" "$host" "$maria_port" "$database" >>"$dir/odbc.ini"
+    printf '\n[ovdb_scripted_as_%s]\nDriver = OVDB Scripted as %s\nScriptFolder = %s\n' \
+      "$name" "$file" "$dir/scripts" >>"$dir/odbc.ini"
+  done
+}
+
 write_odbc_files() {
   local scripted=$1 pg_port=$2 maria_port=$3 sqlite_driver pg_driver maria_driver
   sqlite_driver=$(odbc_driver_file libsqliteodbc libsqlite3odbc.so)
@@ -242,6 +267,7 @@ SERVER=$host
 PORT=$maria_port
 DATABASE=$database
 INI
+  write_dialect_drivers "$scripted" "$maria_driver" "$maria_port"
 }
 
 write_env() {

@@ -95,15 +95,16 @@ struct ServerClasses {
 };
 
 // The dialect and the call layer of each server type; a type without a row gets the base classes.
-// Every database is served by the base classes until its own exist.
-constexpr std::array<ServerClasses, 1> kServerClasses = {{
+constexpr ServerClasses kServerClasses[] = {
     {ServerType_Unknown, Make<CMagicWand, CMagicWand>, Make<COdbcapi, COdbcapi>},
-}};
+    // SQL Server, Oracle, Informix and Sybase
+    // DB2, the desktop databases, the ERP systems, XML, MySQL and Teradata
+};
 
 const ServerClasses& ClassesFor(ServerType type) {
-  const auto* found = std::find_if(kServerClasses.begin(), kServerClasses.end(),
+  const auto* found = std::find_if(std::begin(kServerClasses), std::end(kServerClasses),
                                    [type](const ServerClasses& row) { return row.type == type; });
-  return found != kServerClasses.end() ? *found : kServerClasses.front();
+  return found != std::end(kServerClasses) ? *found : kServerClasses[0];
 }
 
 // Out of memory, a factory leaves nothing rather than fail the caller, who reports it.

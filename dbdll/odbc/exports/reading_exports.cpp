@@ -67,6 +67,39 @@ const CColumn* ReadableColumn(CRowset& rowset, int16_t index) {
   return column;
 }
 
+// A value the trace shows, for the one level that would show it.
+void TraceFieldValue(const CColumn& column, const void* value, uint32_t type) {
+  if (!IsTraceLevelEnabled(TraceLevel::FieldValue)) return;
+  if (const auto line = FieldValueTraceLine(column, value, type)) Trace(TraceLevel::FieldValue, *line);
+}
+
+// The value of a column bound to the host's buffer, converted from the column's own buffer into it.
+DbResult DeliverToHostBuffer(const CColumn& column, const CData& data, uint16_t& isNull, uint32_t& type,
+                             uint32_t& kind) {
+  const ValueReading& reading = column.reading;
+  if (IsNullValue(reading, data)) {
+    isNull = 1;
+    return DbErr_NoError;
+  }
+  isNull = 0;
+  if (!data.Buffer() || !column.hostBuffer) return DbErr_Unexpected;
+  uint32_t delivered = reading.hostType;
+  const FieldTarget target{static_cast<std::byte*>(column.hostBuffer), column.hostBufferSize, true};
+  switch (reading.convert(column, data, target, delivered)) {
+    case FieldConversion::Delivered:
+      break;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      return DbErr_Unexpected;
+  }
+  type = delivered;
+  kind = DbValueKind_HostBuffer;
+  TraceFieldValue(column, column.hostBuffer, type);
+  return DbErr_NoError;
+}
+
 // The current record's value of the column at that index, read first where the binding left it
 // unbound. A value that lands beside the host's buffer gets memory of its own, never less than the
 // conversion writes.
@@ -82,9 +115,10 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   if (!bound) rowset.GetColumnData(index);
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
+  if (column.boundToHost) return DeliverToHostBuffer(column, *data, isNull, type, kind);
   if (IsNullValue(reading, *data)) {
     isNull = 1;
-    if (!column.boundToHost) value = nullptr;
+    value = nullptr;
     return DbErr_NoError;
   }
   isNull = 0;
@@ -92,10 +126,8 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   if (!data->Buffer()) return DbErr_Unexpected;
 
   HostArray owned;
-  FieldTarget target{static_cast<std::byte*>(value), size, column.boundToHost};
-  if (column.boundToHost) {
-    if (!value) return DbErr_InvalidArgument;
-  } else if (value && size >= reading.requiredSize) {
+  FieldTarget target{static_cast<std::byte*>(value), size, false};
+  if (value && size >= reading.requiredSize) {
     std::memset(value, 0, size);
   } else {
     owned.reset(AllocateZeroedHostArray(reading.requiredSize));
@@ -108,7 +140,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
       break;
     case FieldConversion::NotRepresentable:
       isNull = 1;
-      if (!column.boundToHost) value = nullptr;
+      value = nullptr;
       return DbErr_NoError;
     case FieldConversion::Unsupported:
       return DbErr_Unexpected;
@@ -116,9 +148,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   type = delivered;
   kind = owned ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
   if (owned) value = owned.release();
-  if (IsTraceLevelEnabled(TraceLevel::FieldValue)) {
-    if (const auto line = FieldValueTraceLine(column, value, type)) Trace(TraceLevel::FieldValue, *line);
-  }
+  TraceFieldValue(column, value, type);
   return DbErr_NoError;
 }
 
@@ -159,18 +189,18 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
       const int16_t index = ovdb::ColumnIndexOf(*bindings[i]);
       const ovdb::CColumn* column = ovdb::ReadableColumn(rowset, index);
       if (!column) return DbErr_Unexpected;
+      // The host reads any other column with DbReadFieldValue.
+      if (!column->boundToHost) continue;
+      const ovdb::CData* data = rowset.GetData(index);
+      if (!data) return DbErr_Unexpected;
       if (column->boundDirectly) {
         // The fetch has written the value; only its null flag and type are left to tell.
-        const ovdb::CData* data = rowset.GetData(index);
-        if (!data) return DbErr_Unexpected;
         nullFlags[i] = ovdb::IsNullValue(column->reading, *data) ? 1 : 0;
         types[i] = column->reading.hostType;
-      } else if (column->boundToHost) {
-        void* buffer = column->hostBuffer;
-        const DbResult read = ovdb::ReadColumnValue(rowset, index, *column, bindings[i]->bound != 0, buffer,
-                                                    column->hostBufferSize, nullFlags[i], types[i], kinds[i]);
-        if (read != DbErr_NoError) return read;
+        continue;
       }
+      const DbResult delivered = ovdb::DeliverToHostBuffer(*column, *data, nullFlags[i], types[i], kinds[i]);
+      if (delivered != DbErr_NoError) return delivered;
     }
     return DbErr_NoError;
   });

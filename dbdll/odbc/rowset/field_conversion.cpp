@@ -61,9 +61,13 @@ constexpr bool kDateOrTime = std::is_same_v<V, SQL_DATE_STRUCT> || std::is_same_
 
 // ---- What the host receives, by the column's SQL type ----
 
+// The value, or as much of it as the target holds; a whole value is copied at a size known here.
 template <typename T>
 void Put(const FieldTarget& target, const T& value) {
-  std::memcpy(target.buffer, &value, std::min<std::size_t>(sizeof(T), target.size));
+  if (target.size >= sizeof(T))
+    std::memcpy(target.buffer, &value, sizeof(T));
+  else
+    std::memcpy(target.buffer, &value, target.size);
 }
 
 // The host's convention for a buffer it bound for conversion: the number times 100, as a double.

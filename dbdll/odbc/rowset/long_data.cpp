@@ -114,7 +114,8 @@ class BlockTarget final : public LongValueTarget {
 
  private:
   std::byte* Grow(std::size_t bytes, std::size_t kept) override {
-    platform::GlobalHandle larger = platform::AllocateGlobalMemory(bytes);
+    // Every byte of the block is read into or copied before the block is handed over.
+    platform::GlobalHandle larger = platform::AllocateGlobalMemoryForOverwrite(bytes);
     if (!larger) throw std::bad_alloc();
     auto* start = static_cast<std::byte*>(platform::LockGlobalMemory(larger));
     if (!start) {
