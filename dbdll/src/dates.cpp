@@ -18,18 +18,6 @@ int64_t Truncated(double value) {
   return static_cast<int64_t>(value);
 }
 
-// The day number of a date from the reform on, counted in whole numbers: the same days as the
-// formula, without its floating point. Years start on 1 March, so that the leap day ends a year.
-int32_t GregorianJulianDay(int32_t year, uint32_t month, uint32_t day) {
-  constexpr int32_t DayOfMarchFirstYearZero = 1721119;
-  if (month <= 2) year -= 1;
-  const int32_t era = year / 400;
-  const auto yearOfEra = static_cast<uint32_t>(year - era * 400);
-  const uint32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const uint32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<int32_t>(dayOfEra) + DayOfMarchFirstYearZero;
-}
-
 uint16_t DaysInMonth(int16_t year, uint16_t month) {
   constexpr std::array<uint16_t, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && IsLeapYear(year)) return 29;
@@ -53,7 +41,7 @@ int32_t JulianDayFromDate(int16_t year, uint16_t month, uint16_t day) {
   return static_cast<int32_t>(Truncated(365.25 * y) + Truncated(30.6001 * (m + 1)) + day + b + 1720994);
 }
 
-int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
+int32_t MakeJulianDayOfAnyYear(int16_t year, uint16_t month, uint16_t day) {
   // 5 to 14 October 1582 pass, counted by the Julian formula, as they always have been.
   if (year < FirstYear || month == 0 || month > 12 || day == 0 || day > DaysInMonth(year, month)) {
     return NoJulianDay;

@@ -25,16 +25,35 @@ struct TimeOfDay {
 inline constexpr int32_t NoJulianDay = -1;
 inline constexpr int32_t NoSecondsOfDay = -1;
 
-// The day number of a valid date, else NoJulianDay.
-int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day);
 // The day number without checking the date.
 int32_t JulianDayFromDate(int16_t year, uint16_t month, uint16_t day);
 CalendarDate DateFromJulianDay(int32_t julianDay);
 
-// Every value read passes here, so these few steps are the callers' own code.
+// Every date read passes through the few steps below, so they are the callers' own code.
 inline bool IsLeapYear(int16_t year) {
   if (year >= 1582) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return year % 4 == 0;
+}
+
+// The day number of a date from the Gregorian reform on, counted in whole numbers: the same days as
+// the formula, without its floating point. Years start on 1 March, so that the leap day ends a year.
+inline int32_t GregorianJulianDay(int32_t year, uint32_t month, uint32_t day) {
+  constexpr int32_t DayOfMarchFirstYearZero = 1721119;
+  if (month <= 2) year -= 1;
+  const int32_t era = year / 400;
+  const auto yearOfEra = static_cast<uint32_t>(year - era * 400);
+  const uint32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const uint32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<int32_t>(dayOfEra) + DayOfMarchFirstYearZero;
+}
+
+// The day number of a valid date, else NoJulianDay. Years before 1583 take the formula's way.
+int32_t MakeJulianDayOfAnyYear(int16_t year, uint16_t month, uint16_t day);
+inline int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
+  constexpr uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year <= 1582 || month == 0 || month > 12 || day == 0) return MakeJulianDayOfAnyYear(year, month, day);
+  const unsigned days = month == 2 && IsLeapYear(year) ? 29u : kDaysInMonth[month - 1];
+  return day <= days ? GregorianJulianDay(year, month, day) : NoJulianDay;
 }
 
 inline int32_t SecondsOfDayFromTime(uint16_t hour, uint16_t minute, uint16_t second) {
