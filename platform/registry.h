@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace ovdb::platform {
 
@@ -21,5 +23,11 @@ using RegistryValue = std::variant<std::u16string, uint32_t>;
 // and are compared without regard to case, as are value names.
 std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string_view keyPath,
                                                std::u16string_view valueName);
+
+// The text and number values of a key, by name, in the registry's order (on Linux the file's);
+// values of other kinds are left out. Nothing when the key is missing; on Linux a key without values
+// counts as missing, and ODBC's own keys of data sources and drivers are not listed.
+using RegistryValues = std::vector<std::pair<std::u16string, RegistryValue>>;
+std::optional<RegistryValues> ReadRegistryValues(RegistryRoot root, std::u16string_view keyPath);
 
 }  // namespace ovdb::platform

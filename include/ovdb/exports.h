@@ -129,6 +129,24 @@ OVDB_EXTERN_C DbResult DbCloseRowset(DbRowsetHandle* rowset, DbErrorInfo** error
 /* The number of records is not known: *count is 0. Answers 0. */
 OVDB_EXTERN_C DbResult DbGetNRecords(DbRowsetHandle* rowset, int32_t reserved, uint32_t* count);
 
+/* A result set that the host opened itself, handed over as a VARIANT that holds its result-set
+   object (VT_DISPATCH or VT_UNKNOWN, either by reference, or a VT_VARIANT reference to such a
+   VARIANT). *answer is 4 when the object can be attached, else 0. Answers 0; 12 for a null
+   argument. */
+OVDB_EXTERN_C DbResult DbCanAttachToRowset(const void* object, void* reserved1, uint32_t* answer,
+                                           void* reserved2);
+
+/* Wraps the statement of the host's result set (see DbCanAttachToRowset) in a new rowset handle, read
+   like one of DbExecuteQuery and released by DbCloseRowset; the statement and its connection stay
+   the host's, who keeps them open until then and moves the cursor only through the handle. After
+   DbCloseRowset the statement holds no binding of the driver's. Sets *rowset and the three reserved
+   pointers to null first. Answers 0 with *rowset the handle; 12 for a null object or out pointer;
+   301 when the object is no result set, or (with an error chain) when one of its methods fails; 700
+   when the driver of its connection cannot be identified; 10 when memory runs out. */
+OVDB_EXTERN_C DbResult DbAttachToRowset(const void* object, const DbChar* locale, DbRowsetHandle** rowset,
+                                        void** reserved1, void** reserved2, void** reserved3,
+                                        DbErrorInfo** errors);
+
 /* The result's columns, in order. On success *fields is an array of *count records; free it with
    DbFreeFieldList. Answers 0; 12 for a null handle; 1 with the server's chain; 10. */
 OVDB_EXTERN_C DbResult DbFetchRowsetFields(DbRowsetHandle* rowset, uint32_t* count, DbFieldInfo*** fields,

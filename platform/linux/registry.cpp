@@ -19,4 +19,15 @@ std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string
   return FindRegistryValue(*text, keyPath, valueName);
 }
 
+std::optional<RegistryValues> ReadRegistryValues(RegistryRoot root, std::u16string_view keyPath) {
+  if (FindOdbcKey(keyPath)) return std::nullopt;
+  const std::string file = RegistryFileOf(root);
+  if (file.empty()) return std::nullopt;
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text) return std::nullopt;
+  RegistryValues values = ListRegistryValues(*text, keyPath);
+  if (values.empty()) return std::nullopt;
+  return values;
+}
+
 }  // namespace ovdb::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/registry_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/linux/ini_text.h"
@@ -75,6 +76,22 @@ std::optional<RegistryValue> FindRegistryValue(std::string_view iniText, std::u1
       iniText, [keyPath](std::string_view section) { return SameKey(section, keyPath); }, valueName);
   if (!text) return std::nullopt;
   return ParseValue(*text);
+}
+
+RegistryValues ListRegistryValues(std::string_view iniText, std::u16string_view keyPath) {
+  RegistryValues values;
+  ForEachIniEntry(
+      iniText, [keyPath](std::string_view section) { return SameKey(section, keyPath); },
+      [&values](std::string_view name, std::string_view text) {
+        std::u16string wideName = Utf8ToUtf16(name);
+        const bool known = std::any_of(values.begin(), values.end(),
+                                       [&](const auto& value) { return EqualNoCase(value.first, wideName); });
+        if (known) return true;
+        if (std::optional<RegistryValue> value = ParseValue(text))
+          values.emplace_back(std::move(wideName), std::move(*value));
+        return true;
+      });
+  return values;
 }
 
 }  // namespace ovdb::platform

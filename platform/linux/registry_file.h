@@ -18,4 +18,8 @@ std::string RegistryFileOf(RegistryRoot root);
 std::optional<RegistryValue> FindRegistryValue(std::string_view iniText, std::u16string_view keyPath,
                                                std::u16string_view valueName);
 
+// Every value of the key in an INI text, in file order; a name that stands twice counts once, with
+// its first value. Lines that hold no valid value are left out.
+RegistryValues ListRegistryValues(std::string_view iniText, std::u16string_view keyPath);
+
 }  // namespace ovdb::platform

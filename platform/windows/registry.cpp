@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/registry_path.h"
 
 namespace ovdb::platform {
@@ -75,6 +78,49 @@ std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string
   }
   if (type == REG_SZ || type == REG_EXPAND_SZ) return ReadText(key.Get(), wideName, bytes);
   return std::nullopt;
+}
+
+std::optional<RegistryValues> ReadRegistryValues(RegistryRoot root, std::u16string_view keyPath) {
+  const OpenKey key(RootKey(root), std::u16string(WithoutTrailingSeparator(keyPath)));
+  if (!key.Get()) return std::nullopt;
+  DWORD longestName = 0;
+  DWORD largestData = 0;
+  if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                       &largestData, nullptr, nullptr) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  RegistryValues values;
+  std::u16string name;
+  std::vector<BYTE> data;
+  for (DWORD index = 0;; ++index) {
+    name.assign(longestName + 1, u'\0');
+    data.assign(largestData + sizeof(char16_t), 0);
+    DWORD nameChars = longestName + 1;
+    DWORD type = 0;
+    DWORD size = largestData;
+    const LSTATUS status = RegEnumValueW(key.Get(), index, reinterpret_cast<wchar_t*>(name.data()),
+                                         &nameChars, nullptr, &type, data.data(), &size);
+    if (status == ERROR_MORE_DATA) {
+      // A value grew while we listed them: measure again and read the same index.
+      RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                       &largestData, nullptr, nullptr);
+      --index;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    name.resize(nameChars);
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+      DWORD number = 0;
+      std::memcpy(&number, data.data(), sizeof number);
+      values.emplace_back(std::move(name), RegistryValue(static_cast<uint32_t>(number)));
+    } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
+      std::u16string text(size / sizeof(char16_t), u'\0');
+      std::memcpy(text.data(), data.data(), text.size() * sizeof(char16_t));
+      while (!text.empty() && text.back() == u'\0') text.pop_back();
+      values.emplace_back(std::move(name), RegistryValue(std::move(text)));
+    }
+  }
+  return values;
 }
 
 }  // namespace ovdb::platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "tests/databases/odbc_session.h"
 
@@ -95,14 +96,30 @@ TEST(RealDatabases, UnknownDsnIsRefused) {
   EXPECT_EQ(records.front().sqlState, "IM002");
 }
 
+// The four test data sources, and MariaDB and the scripted driver once more under each dialect's
+// driver file name, in pairs.
 TEST(RealDatabases, OnlyTheTestDataSourcesAreListed) {
   OdbcSession session;
-  auto names = ListDataSources(session.Environment());
+  std::vector<std::string> names;
+  std::vector<std::string> mariaDialects;
+  std::vector<std::string> scriptedDialects;
+  for (const std::string& name : ListDataSources(session.Environment())) {
+    if (name.starts_with("ovdb_mariadb_as_"))
+      mariaDialects.push_back(name.substr(std::string_view("ovdb_mariadb_as_").size()));
+    else if (name.starts_with("ovdb_scripted_as_"))
+      scriptedDialects.push_back(name.substr(std::string_view("ovdb_scripted_as_").size()));
+    else
+      names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> expected = {
       DatabaseSetting("OVDB_TEST_MARIADB_DSN"), DatabaseSetting("OVDB_TEST_POSTGRES_DSN"),
       DatabaseSetting("OVDB_TEST_SCRIPTED_DSN"), DatabaseSetting("OVDB_TEST_SQLITE_DSN")};
   EXPECT_EQ(names, expected);
+  std::sort(mariaDialects.begin(), mariaDialects.end());
+  std::sort(scriptedDialects.begin(), scriptedDialects.end());
+  EXPECT_FALSE(mariaDialects.empty());
+  EXPECT_EQ(mariaDialects, scriptedDialects);
 }
 
 }  // namespace

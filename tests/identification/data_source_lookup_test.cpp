@@ -61,6 +61,8 @@ class DataSourceLookup : public ::testing::Test {
     registry_.Set(RegistryRoot::CurrentUser, DataSourceKey(u"Sales"), u"Driver",
                   u"C:\\Windows\\System32\\SQLSRV32.DLL");
     registry_.Set(RegistryRoot::CurrentUser, DataSourceKey(u"Sales"), u"LogonID", u"alice");
+    // SQL Server's dialect reads the last user under a name of its own.
+    registry_.Set(RegistryRoot::CurrentUser, DataSourceKey(u"Sales"), u"LastUser", u"alice");
     registry_.Set(RegistryRoot::CurrentUser, DataSourceKey(u"Sales"), u"Database", u"sales");
     registry_.Set(RegistryRoot::LocalMachine, DataSourceKey(u"Ledger"), u"Driver",
                   u"C:\\Oracle\\SQORA32.DLL");
@@ -138,7 +140,7 @@ TEST_F(DataSourceLookup, ARegisteredDataSourceMayEndInDsn) {
 
 TEST_F(DataSourceLookup, FileDsnsAreReadFromTheDefaultFolderOrTheirPath) {
   UseDefaultFileDsnFolder();
-  folder_.Write("orders.dsn", "[ODBC]\nDRIVER=SQL Server\nUID=bob\nDB=orders\nSRVR=db1\n");
+  folder_.Write("orders.dsn", "[ODBC]\nDRIVER=SQL Server\nUID=bob\nDatabase=orders\nServer=db1\n");
   const std::u16string elsewhere = folder_.Write("other.DSN", "[ODBC]\r\nDriver = SQL Server\r\n");
 
   EXPECT_EQ(ServerIdentifier::GetFileDsnDriver(u"orders.dsn"), u"SQLSRV32.DLL");

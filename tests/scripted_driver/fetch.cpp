@@ -129,6 +129,11 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT handle, SQLUSMALLINT number, SQLSMALLINT c
         piece.bytes = std::move(*bytes);
       }
     }
+    // A driver that starts the value afresh at every read.
+    if (call.Setting("Restart")) {
+      piece.offset = 0;
+      piece.finished = false;
+    }
     if (piece.finished) return call.Finish(SQL_NO_DATA, fields);
     if (cell.isNull) {
       if (!indicator) return call.Fail("22002", "Indicator variable required but not supplied", fields);

@@ -59,7 +59,11 @@ std::string ValueText(const BoundParameter& parameter) {
   if (indicator == SQL_NULL_DATA) return "NULL";
   const void* value = parameter.value;
   if (!value) return "(no buffer)";
-  switch (parameter.cType) {
+  // ODBC's default C type of a character parameter is narrow text.
+  const bool narrowDefault = parameter.cType == SQL_C_DEFAULT &&
+                             (parameter.sqlType == SQL_CHAR || parameter.sqlType == SQL_VARCHAR ||
+                              parameter.sqlType == SQL_LONGVARCHAR);
+  switch (narrowDefault ? SQLSMALLINT{SQL_C_CHAR} : parameter.cType) {
     case SQL_C_WCHAR:
       return FromWide(static_cast<const SQLWCHAR*>(value),
                       indicator == SQL_NTS ? SQL_NTS : static_cast<SQLINTEGER>(indicator / 2));

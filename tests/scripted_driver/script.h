@@ -78,6 +78,7 @@
 //                               on. SQLCancel in between makes the next call fail with HY008; any other
 //                               call in between fails with HY010. A scripted failure comes at the end.
 //   NoTotal.SQLGetData=yes      a piece that is cut reports SQL_NO_TOTAL instead of the length left.
+//   Restart.SQLGetData=yes      every read starts the value afresh, as some drivers do.
 // The argument after CALL is the label of the statement's text (or of a catalog function's result)
 // for the calls that execute, fetch or close (Fail.SQLExecDirect.sales, Busy.SQLFetch.sales,
 // FailAt.SQLFetch.tables), the column's number for SQLDescribeCol,

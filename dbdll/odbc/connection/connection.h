@@ -85,6 +85,8 @@ class CConnection {
   void SetImpersonated(bool value) { impersonated = value ? 1 : 0; }
   void SetDataSourceName(std::u16string name) { displayName = std::move(name); }
   std::u16string GetServerName() const { return displayName; }
+  // The DSN or file DSN that the connection string names; for a DRIVER= string its SERVER= value.
+  std::u16string GetDsn() const { return dataSource; }
   CErrorList GetLastErrors() const { return lastErrors; }
   // The string given to Initialize, from which clones are opened.
   std::u16string GetConnectionString() const { return connectionString; }

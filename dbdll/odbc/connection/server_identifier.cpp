@@ -4,6 +4,15 @@
 #include <array>
 #include <new>
 
+#include "dbdll/odbc/dialects/db2.h"
+#include "dbdll/odbc/dialects/desktop.h"
+#include "dbdll/odbc/dialects/erp.h"
+#include "dbdll/odbc/dialects/informix.h"
+#include "dbdll/odbc/dialects/ms_sql.h"
+#include "dbdll/odbc/dialects/mysql_teradata.h"
+#include "dbdll/odbc/dialects/oracle.h"
+#include "dbdll/odbc/dialects/sybase.h"
+#include "dbdll/odbc/dialects/xml.h"
 #include "src/connection_string_values.h"
 #include "src/settings.h"
 #include "src/text_utils.h"
@@ -98,7 +107,28 @@ struct ServerClasses {
 constexpr ServerClasses kServerClasses[] = {
     {ServerType_Unknown, Make<CMagicWand, CMagicWand>, Make<COdbcapi, COdbcapi>},
     // SQL Server, Oracle, Informix and Sybase
+    {ServerType_MSSQL, Make<CMagicWand, CMSMagicWand>, Make<COdbcapi, COdbcMSSQLApi>},
+    {ServerType_Oracle, Make<CMagicWand, COracleMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_VSOracle, Make<CMagicWand, COracleMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_OOracle, Make<CMagicWand, COOracleMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_MSOracle, Make<CMagicWand, CMSOracleMagicWand>, Make<COdbcapi, COdbcMSOracleApi>},
+    {ServerType_MerantInformix, Make<CMagicWand, CMerantInformixMagicWand>, Make<COdbcapi, COdbcInformixApi>},
+    {ServerType_InformixCli, Make<CMagicWand, CInformixInformixMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_Sybase, Make<CMagicWand, CSybaseMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_SybaseOwn, Make<CMagicWand, CSybaseMagicWand>, Make<COdbcapi, COdbcapi>},
     // DB2, the desktop databases, the ERP systems, XML, MySQL and Teradata
+    {ServerType_MerantDB2, Make<CMagicWand, CMerantDB2MagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_IBMDB2, Make<CMagicWand, CIBMDB2MagicWand>, Make<COdbcapi, COdbcIBMDB2Api>},
+    {ServerType_Access, Make<CMagicWand, CAccessMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_FoxPro, Make<CMagicWand, CPCMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_Pervasive, Make<CMagicWand, CPervasiveMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_LotusNotes, Make<CMagicWand, CLotusMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_PeopleSoft, Make<CMagicWand, CPeopleSoftMagicWand>, Make<COdbcapi, COdbcPeopleSoftApi>},
+    {ServerType_JDEdwards, Make<CMagicWand, CJDEdwardsMagicWand>, Make<COdbcapi, COdbcERPApi>},
+    {ServerType_XML, Make<CMagicWand, CXMLMagicWand>, Make<COdbcapi, COdbcapi_xml>},
+    {ServerType_ProvideX, Make<CMagicWand, CPCMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_MySQL, Make<CMagicWand, CMySQLMagicWand>, Make<COdbcapi, COdbcapi>},
+    {ServerType_Teradata, Make<CMagicWand, CTeraMagicWand>, Make<COdbcapi, COdbcapi>},
 };
 
 const ServerClasses& ClassesFor(ServerType type) {

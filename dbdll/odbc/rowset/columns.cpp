@@ -1,5 +1,6 @@
 // Describing a result's columns and binding them: into the rowset's own buffers, straight into the
 // host's, or into the rowset's with a conversion into the host's at each read.
+#include <algorithm>
 #include <array>
 
 #include "dbdll/odbc/connection/connection.h"
@@ -7,6 +8,7 @@
 #include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "dbdll/odbc/rowset/still_executing.h"
+#include "src/tracing.h"
 
 namespace ovdb {
 namespace {
@@ -121,6 +123,7 @@ void CRowset::BindColumn(int16_t index) {
   dialect->ChooseBinding(column);
   PrepareReading(index);
   if (!AllocateColumnBuffer(index)) return;
+  NoteBound(column.ordinal);
   if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
     throw MakeStatementError();
   if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
@@ -159,6 +162,7 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
   PrepareReading(index);
   const FieldBindingChoice choice = ChooseFieldBinding(column, request);
   if (choice.direct) {
+    NoteBound(column.ordinal);
     const SQLRETURN direct = api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column.ordinal),
                                              static_cast<SQLUSMALLINT>(column.cType), request.hostBuffer,
                                              static_cast<int32_t>(column.bindSize), &data.lengthIndicator);
@@ -176,6 +180,7 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
     if (choice.direct) throw MakeStatementError();
     return false;
   }
+  NoteBound(column.ordinal);
   if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
     throw MakeStatementError();
   bool bound = false;
@@ -188,6 +193,21 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
   if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
     throw MakeStatementError();
   return bound;
+}
+
+void CRowset::NoteBound(SQLSMALLINT ordinal) {
+  if (std::find(boundOrdinals_.begin(), boundOrdinals_.end(), ordinal) == boundOrdinals_.end())
+    boundOrdinals_.push_back(ordinal);
+}
+
+void CRowset::UnbindColumns() {
+  for (const SQLSMALLINT ordinal : boundOrdinals_) {
+    // SQL_C_DEFAULT is accepted by every driver manager, whatever the column was bound as.
+    if (!Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(ordinal),
+                                   static_cast<SQLUSMALLINT>(SQL_C_DEFAULT), nullptr, 0, nullptr)))
+      Trace(TraceLevel::Failure, u"Fail to unbind a column of the host's statement");
+  }
+  boundOrdinals_.clear();
 }
 
 bool CRowset::AllocateColumnBuffer(int16_t index) {
@@ -209,13 +229,16 @@ void CRowset::PrepareReading(int16_t index) {
   if (column.cType == SQL_C_BIT) presetsLengthWords_ = true;
 }
 
-SQLRETURN CRowset::BindNumericDescriptor(int16_t index) {
+SQLRETURN CRowset::BindNumericDescriptor(int16_t index, bool bindBuffer) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
   SQLHDESC descriptor = SQL_NULL_HDESC;
   SQLRETURN result = api->GetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, &descriptor, SQL_IS_POINTER, nullptr);
   if (!Succeeded(result)) return result;
   const SQLSMALLINT record = column.ordinal;
+  if (bindBuffer) NoteBound(record);
+  // Setting the data pointer binds the column: every later fetch writes to the buffer, and the
+  // driver may then treat the value as read already.
   const std::array<std::pair<SQLSMALLINT, SQLPOINTER>, 5> fields = {{
       {SQL_DESC_TYPE, IntegerAttribute(SQL_NUMERIC)},
       {SQL_DESC_PRECISION, IntegerAttribute(column.precision)},
@@ -223,8 +246,9 @@ SQLRETURN CRowset::BindNumericDescriptor(int16_t index) {
       {SQL_DESC_DATA_PTR, data.Buffer()},
       {SQL_DESC_INDICATOR_PTR, &data.lengthIndicator},
   }};
-  for (const auto& [field, value] : fields) {
-    result = api->SetDescField(descriptor, record, field, value, 0);
+  const std::size_t fieldCount = bindBuffer ? fields.size() : 3;
+  for (std::size_t at = 0; at < fieldCount; ++at) {
+    result = api->SetDescField(descriptor, record, fields[at].first, fields[at].second, 0);
     if (!Succeeded(result)) return result;
   }
   return SQL_SUCCESS;

@@ -71,7 +71,9 @@ void CRowset::GetColumnData(int16_t index) {
   if (column.cType != SQL_C_NUMERIC || NumericsAsDouble()) {
     result = WhenFinished([&] { return api->GetData(statement, ordinal, column, data); });
   } else {
-    if (!Succeeded(BindNumericDescriptor(index))) throw MakeStatementError();
+    // Only the type, precision and scale go to the descriptor: a data pointer there would bind the
+    // column to a buffer that the next read reuses or releases.
+    if (!Succeeded(BindNumericDescriptor(index, false))) throw MakeStatementError();
     result = WhenFinished([&] {
       return api->GetDataRaw(statement, ordinal, static_cast<SQLUSMALLINT>(SQL_ARD_TYPE), data.Buffer(),
                              SQLLEN{sizeof(SQL_NUMERIC_STRUCT)}, &data.lengthIndicator);
@@ -79,6 +81,11 @@ void CRowset::GetColumnData(int16_t index) {
   }
   // SQL_NO_DATA: the value was read already in this row.
   if (!Succeeded(result) && result != SQL_NO_DATA) throw MakeStatementError();
+}
+
+std::byte* CRowset::GetValueBuffer(uint16_t index) {
+  CData* data = GetData(static_cast<int16_t>(index));
+  return data ? data->Buffer() : nullptr;
 }
 
 bool CRowset::NumericsAsDouble() const {

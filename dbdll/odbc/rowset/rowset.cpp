@@ -126,6 +126,9 @@ void CRowset::SetMaxRows(uint32_t maxRows) {
 
 void CRowset::Close() {
   if (!ownsStatement) {
+    // The host goes on fetching from its statement, which must not write into buffers freed with
+    // this rowset.
+    if (api) UnbindColumns();
     parameters_.clear();
     ownedDialect_.reset();
     ownedApi_.reset();

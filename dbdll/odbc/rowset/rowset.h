@@ -95,8 +95,9 @@ class CRowset {
   // does BindColumn.
   bool BindColumnToField(int16_t index, const DbFieldBindingRequest& request);
   FieldBindingChoice ChooseFieldBinding(const CColumn& column, const DbFieldBindingRequest& request) const;
-  // Makes a SQL_C_NUMERIC column readable through the application row descriptor.
-  SQLRETURN BindNumericDescriptor(int16_t index);
+  // Makes a SQL_C_NUMERIC column readable through the application row descriptor: its type,
+  // precision and scale, and, when bindBuffer is set, its buffer and length word, which binds it.
+  SQLRETURN BindNumericDescriptor(int16_t index, bool bindBuffer = true);
   // Works out the column's reading facts (CColumn::reading) for the C type and bind size it has now:
   // the dialect's host type, whether it is long, its null test, the size a value needs and the
   // conversion routine. Binding and reading a column do this; a reader of a column that was
@@ -133,8 +134,11 @@ class CRowset {
   SQLRETURN AlternateFetch();
   // After the catalog's last fetch: throws a failure, closes the cursor at SQL_NO_DATA.
   void CheckFetchResult(SQLRETURN result);
-  // Reads an unbound column of the current row into its buffer.
+  // Reads an unbound column of the current row into its buffer. The column stays unbound.
   void GetColumnData(int16_t index);
+  // The column's buffer, as the last fetch or read left it; null for an index outside the result
+  // or a column without a buffer.
+  std::byte* GetValueBuffer(uint16_t index);
   bool NumericsAsDouble() const;
   void Cancel();
 
@@ -191,6 +195,11 @@ class CRowset {
                                            uint32_t pieceBytes, uint32_t unitBytes, LongValueTarget& target);
   void CloseCursor();
   void FreeStatement();
+  // Remembers that the statement holds addresses of the column's buffers.
+  void NoteBound(SQLSMALLINT ordinal);
+  // Unbinds every column this rowset bound, so that a statement that outlives the rowset (the host's)
+  // writes to none of its buffers; a failure is traced.
+  void UnbindColumns();
 
   // The call that started the statement, which Reexecute repeats.
   bool prepared_ = false;
@@ -200,6 +209,8 @@ class CRowset {
   // This rowset marked the connection busy, and Close marks it idle again.
   bool markedBusy_ = false;
   std::vector<std::unique_ptr<BoundParameter>> parameters_;
+  // The ordinals of the columns bound by BindCol or through the row descriptor.
+  std::vector<SQLSMALLINT> boundOrdinals_;
   std::unique_ptr<COdbcapi> ownedApi_;
   std::unique_ptr<CMagicWand> ownedDialect_;
 };

@@ -1,0 +1,62 @@
+// A PeopleSoft logon completed from its data source's attributes, which the test registers itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dbdll/odbc/dialects/erp.h"
+#include "dbdll/src/host_records.h"
+#include "dbdll/src/properties.h"
+#include "platform/testing/registry_fixture.h"
+
+namespace ovdb {
+namespace {
+
+using platform::RegistryRoot;
+
+struct Case {
+  const char16_t* dsn;
+  const char16_t* database;  // the property's value before; null for no property
+  const char16_t* vendor;    // the same
+  std::u16string completedDatabase;
+  std::u16string completedVendor;
+};
+
+TEST(PeopleSoftLogon, EmptyPropertiesAreCompletedFromTheDataSource) {
+  platform::testing::ScopedRegistry registry;
+  const std::u16string key = u"Software\\ODBC\\ODBC.INI\\";
+  registry.Set(RegistryRoot::CurrentUser, key + u"hr", u"DBType", u"APPSRV");
+  registry.Set(RegistryRoot::CurrentUser, key + u"hr", u"AppName", u"HRAPP");
+  registry.Set(RegistryRoot::CurrentUser, key + u"hr", u"DBName", u"NOTTHIS");
+  registry.Set(RegistryRoot::LocalMachine, key + u"payroll", u"DBType", u"MICROSFT");
+  registry.Set(RegistryRoot::LocalMachine, key + u"payroll", u"DBName", u"HRDEV");
+  registry.Set(RegistryRoot::CurrentUser, key + u"halfway", u"DBType", u"MICROSFT");
+
+  const Case cases[] = {
+      {u"hr", u"", nullptr, u"APPSRV/HRAPP", u"PeopleSoft ODBC"},
+      {u"payroll", u"", u"", u"MICROSFT/HRDEV", u"PeopleSoft ODBC"},
+      {u"payroll", u"kept", u"Mine", u"kept", u"Mine"},
+      {u"halfway", u"", nullptr, u"", u"PeopleSoft ODBC"},
+      {u"", u"", nullptr, u"", u"PeopleSoft ODBC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dsn, c.dsn + std::char_traits<char16_t>::length(c.dsn)));
+    HostRecordPtr<DbPropertyCollection> properties = NewHostRecord<DbPropertyCollection>();
+    for (const auto& [name, text] :
+         {std::pair{u"Database", c.database}, std::pair{u"VendorType", c.vendor}}) {
+      if (!text) continue;
+      AddProperty(*properties, name, nullptr, nullptr, DbValueType_String, 0, nullptr);
+      SetPropertyString(*FindProperty(*properties, name, true), text);
+    }
+    CPeopleSoftMagicWand dialect;
+    EXPECT_TRUE(dialect.CompleteLogonProperties(c.dsn, *properties));
+    const DbProperty* database = FindProperty(*properties, u"Database", true);
+    const DbProperty* vendor = FindProperty(*properties, u"VendorType", true);
+    ASSERT_NE(database, nullptr);
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_EQ(GetPropertyText(*database), c.completedDatabase);
+    EXPECT_EQ(GetPropertyText(*vendor), c.completedVendor);
+  }
+}
+
+}  // namespace
+}  // namespace ovdb
