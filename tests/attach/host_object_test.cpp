@@ -197,8 +197,11 @@ TEST(ComHandleProperty, TakesTheHostsWordWithoutSignAndAWholePointer) {
   for (const Case& test : {Case{0xA5CA9940U, HandleWord::Host32}, Case{0x7FFF0010U, HandleWord::Host32},
                            Case{0x61E000000080U, HandleWord::Pointer}}) {
     SCOPED_TRACE(test.handle);
-    HostResultSet host(reinterpret_cast<SQLHSTMT>(test.handle), SQL_NULL_HDBC);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle value as a host's driver manager hands it out
+    const auto statement = reinterpret_cast<SQLHSTMT>(test.handle);
+    HostResultSet host(statement, SQL_NULL_HDBC);
     host.handleWord = test.word;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a filler the property must overwrite whole
     void* handle = reinterpret_cast<void*>(uintptr_t{0xDDDDDDDDDDDDDDDDU});
     EXPECT_EQ(platform::GetComHandleProperty(*host.Interface(), kStatementHandlePosition, &handle),
               platform::HResult_Ok);

@@ -104,7 +104,7 @@ TEST(DialectAnswers, NamesAndLiteralsDifferWhereTheDatabaseDoes) {
 }
 
 TEST(DialectAnswers, CapabilitiesAndQualifierSupport) {
-  struct Case {
+  struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of cases, read in field order
     ServerType type;
     bool precision;
     bool multipleStatements;

@@ -140,6 +140,8 @@ TEST_F(CallLayers, Db2CharacterParametersGoAsNarrowText) {
   const std::vector<std::string> bindings = Calls("SQLBindParameter");
   ASSERT_EQ(bindings.size(), 2u);
   EXPECT_TRUE(Contains(bindings[0], "SQL_C_DEFAULT")) << bindings[0];
+  // The size in bytes of the wide text with its terminator, counted again in narrow characters.
+  EXPECT_TRUE(Contains(bindings[0], "ColumnSize=5\t")) << bindings[0];
   EXPECT_TRUE(Contains(bindings[1], "CType=SQL_C_LONG")) << bindings[1];
   const std::vector<std::string> executions = Calls("SQLExecute");
   ASSERT_EQ(executions.size(), 1u);

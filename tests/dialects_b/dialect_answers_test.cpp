@@ -155,7 +155,7 @@ CColumn Column(SQLSMALLINT sqlType, std::u16string typeName = {}, uint64_t size 
   return column;
 }
 
-struct FixUp {
+struct FixUp {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of cases, read in field order
   const char* what;
   std::function<void(CColumn&)> fix;
   CColumn column;
@@ -236,7 +236,9 @@ TEST(DialectBindings, TypesAreBoundAsTheirDriversNeed) {
       {ServerType_MySQL, SQL_TIME, false, SQL_C_TYPE_TIME, 6, std::nullopt},
       {ServerType_MySQL, SQL_TYPE_DATE, false, SQL_C_TYPE_DATE, 6, std::nullopt},
       {ServerType_Teradata, SQL_INTEGER, true, SQL_C_ULONG, 4, std::nullopt},
+      {ServerType_Teradata, SQL_INTEGER, false, SQL_C_SLONG, 4, std::nullopt},
       {ServerType_Teradata, SQL_SMALLINT, false, SQL_C_SHORT, 2, std::nullopt},
+      {ServerType_Teradata, SQL_SMALLINT, true, SQL_C_USHORT, 2, std::nullopt},
       {ServerType_Teradata, SQL_DECIMAL, false, defaults.cType, defaults.bindSize, std::nullopt},
   };
   for (const BindingCase& c : cases) {

@@ -1,8 +1,12 @@
-// A PeopleSoft logon completed from its data source's attributes, which the test registers itself.
+// A PeopleSoft logon completed from its data source's attributes, and the DB2 database lists taken
+// from them, for data sources that the test registers itself.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "dbdll/odbc/connection/connection.h"
+#include "dbdll/odbc/dialects/db2.h"
 #include "dbdll/odbc/dialects/erp.h"
 #include "dbdll/src/host_records.h"
 #include "dbdll/src/properties.h"
@@ -55,6 +59,43 @@ TEST(PeopleSoftLogon, EmptyPropertiesAreCompletedFromTheDataSource) {
     ASSERT_NE(vendor, nullptr);
     EXPECT_EQ(GetPropertyText(*database), c.completedDatabase);
     EXPECT_EQ(GetPropertyText(*vendor), c.completedVendor);
+  }
+}
+
+// No data source of IBM's CLI driver is registered, so the list comes from the connection's own.
+TEST(Db2DatabaseList, FallsBackToTheDataSourcesDatabaseAndIbmsDriverAddsTheDataSource) {
+  platform::testing::ScopedRegistry registry;
+  const std::u16string key = u"Software\\ODBC\\ODBC.INI\\";
+  registry.Set(RegistryRoot::CurrentUser, key + u"sample", u"Database", u"SAMPLE");
+  registry.Set(RegistryRoot::LocalMachine, key + u"reports", u"Database", u"sales");
+  registry.Set(RegistryRoot::CurrentUser, key + u"bare", u"Description", u"no database");
+
+  struct ListCase {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of cases, read in field
+                     // order
+    bool ibm;
+    const char16_t* dsn;
+    std::vector<std::u16string> names;
+    bool found;
+  };
+  const ListCase cases[] = {
+      {false, u"sample", {u"SAMPLE"}, true},
+      {false, u"reports", {u"sales"}, true},
+      {false, u"bare", {}, false},
+      {true, u"sample", {u"SAMPLE"}, true},
+      {true, u"reports", {u"sales", u"REPORTS"}, true},
+      {true, u"bare", {u"BARE"}, true},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(std::string(c.dsn, c.dsn + std::char_traits<char16_t>::length(c.dsn)) +
+                 (c.ibm ? " IBM" : ""));
+    CConnection connection;
+    connection.dataSource = c.dsn;
+    CMerantDB2MagicWand merant;
+    CIBMDB2MagicWand ibm;
+    CMagicWand& dialect = c.ibm ? static_cast<CMagicWand&>(ibm) : merant;
+    std::vector<std::u16string> names;
+    EXPECT_EQ(dialect.GetDatabaseNames(names, connection), c.found);
+    EXPECT_TRUE(names == c.names);
   }
 }
 

@@ -68,7 +68,8 @@ TEST(Dates, GregorianDaysCountAsTheFormulaDoes) {
     for (uint16_t month = 1; month <= 12; ++month) {
       for (uint16_t day = 1; day <= 31; ++day) {
         const int32_t julianDay = MakeJulianDay(year, month, day);
-        if (julianDay == NoJulianDay || julianDay < 2299160) continue;
+        // An invalid date has no day number, and the days before the reform follow the Julian calendar.
+        if (julianDay < 2299160) continue;
         ASSERT_EQ(julianDay, JulianDayFromDate(year, month, day)) << year << "-" << month << "-" << day;
       }
     }

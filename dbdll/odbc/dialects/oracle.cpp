@@ -46,9 +46,9 @@ void COracleMagicWand::FixTableColumn(CColumn& column) {
     column.sqlType = SQL_WVARCHAR;
   } else if (column.sqlType == SQL_DECIMAL) {
     column.sqlType = IsSmallInteger(column) ? SQL_INTEGER : SQL_DOUBLE;
-  } else if (column.sqlType == 0 && column.columnSize == 0) {
-    column.columnSize = kRowIdSize;
-  } else if (column.typeName == u"ROWID" && column.columnSize < kRowIdSize) {
+  } else if ((column.sqlType == 0 && column.columnSize == 0) ||
+             (column.typeName == u"ROWID" && column.columnSize < kRowIdSize)) {
+    // A column of no type or a short row id takes the size of a row id.
     column.columnSize = kRowIdSize;
   }
 }
