@@ -2,6 +2,8 @@
 // from them, for data sources that the test registers itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,7 @@ TEST(Db2DatabaseList, FallsBackToTheDataSourcesDatabaseAndIbmsDriverAddsTheDataS
   registry.Set(RegistryRoot::LocalMachine, key + u"reports", u"Database", u"sales");
   registry.Set(RegistryRoot::CurrentUser, key + u"bare", u"Description", u"no database");
 
-  struct ListCase {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of cases, read in field
-                     // order
+  struct ListCase {  // NOLINT(clang-analyzer-optin.performance.Padding): cases read in field order
     bool ibm;
     const char16_t* dsn;
     std::vector<std::u16string> names;
@@ -97,6 +98,36 @@ TEST(Db2DatabaseList, FallsBackToTheDataSourcesDatabaseAndIbmsDriverAddsTheDataS
     EXPECT_EQ(dialect.GetDatabaseNames(names, connection), c.found);
     EXPECT_TRUE(names == c.names);
   }
+}
+
+// Two data sources of IBM's CLI driver, one with an alias in the client's configuration and one
+// without; the connection's own data source names no database.
+TEST(Db2DatabaseList, ListsTheAliasesThatTheClientConfiguresForItsDataSources) {
+  // The DB2 client's folder, of this test program alone.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ovdb-db2-client";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "db2cli.ini") << "[ovdb_mariadb_as_DB2CLI_DLL]\nDBALIAS = SALESDB\n\n"
+                                          "[ovdb_scripted_as_DB2CLI_DLL]\nDescription = no alias\n";
+  {
+    platform::testing::ScopedRegistry registry;
+    const std::u16string key = u"Software\\ODBC\\ODBC.INI\\";
+    for (const char16_t* dataSource : {u"ovdb_mariadb_as_DB2CLI_DLL", u"ovdb_scripted_as_DB2CLI_DLL"})
+      registry.Set(RegistryRoot::CurrentUser, key + dataSource, u"Driver", u"DB2CLI.DLL");
+    registry.Set(RegistryRoot::LocalMachine, u"SOFTWARE\\IBM\\DB2\\GLOBAL_PROFILE", u"DB2PATH",
+                 folder.u16string());
+
+    CConnection connection;
+    connection.dataSource = u"ovdb_mariadb_as_DB2CLI_DLL";
+    CMerantDB2MagicWand merant;
+    std::vector<std::u16string> names;
+    EXPECT_TRUE(merant.GetDatabaseNames(names, connection));
+    EXPECT_TRUE(names == std::vector<std::u16string>{u"SALESDB"});
+    CIBMDB2MagicWand ibm;
+    names.clear();
+    EXPECT_TRUE(ibm.GetDatabaseNames(names, connection));
+    EXPECT_TRUE(names == (std::vector<std::u16string>{u"SALESDB", u"OVDB_MARIADB_AS_DB2CLI_DLL"}));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
