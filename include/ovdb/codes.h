@@ -123,4 +123,15 @@ enum UiControlType {
   UiControlType_Option = 12
 };
 
+/* How the host changes a dialog property that a request answer names (the value of
+   "PropInfo_UpdateMessageType"). */
+enum UpdateMessage {
+  UpdateMessage_ListValues = 1,        /* new choices, a list of texts */
+  UpdateMessage_Enable = 3,            /* true enables the property, false disables it */
+  UpdateMessage_ActivatePage = 4,      /* show the named tab */
+  UpdateMessage_SetValue = 5,          /* the property's new value */
+  UpdateMessage_ReplaceProperties = 6, /* the tab's new fields, as children of the value */
+  UpdateMessage_RefreshPage = 7        /* the named tab is to be built again */
+};
+
 #endif

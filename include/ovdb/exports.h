@@ -71,6 +71,27 @@ OVDB_EXTERN_C DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo*
                                         void* reserved2, const DbChar* locale, const DbLogonOptions* options,
                                         DbBool* same);
 
+/* The logon dialog to show: a fresh one when the saved logon's collection is empty, else the dialog
+   rebuilt with the saved values and the page to open on. Free it with DbFreeLogonInfo; *dialog may
+   be set also when it answers 10. Answers 0; 12 for a null argument or collection; 1 when the data
+   sources cannot be listed; 10 when memory runs out. */
+OVDB_EXTERN_C DbResult DbFetchLogonUIInfo(void* reserved1, const DbLogonInfo* saved, void* reserved2,
+                                          const DbChar* locale, DbLogonInfo** dialog);
+
+/* Lets the request handler under the number that the dialog gave answer an event (message, such as
+   "UI_Message_DropDown"; null for none) on the dialog's current properties. An answer is a new
+   collection telling which properties to change; free it with DbFreePropertyCollection. context is
+   handed on unread. Answers the handler's result: 0, also without an answer; 12 for a number that
+   was never given out, a null message where one is needed or no handler for the database; 11 when
+   a property it reads is missing; 1 when a database cannot be reached; 10 when memory runs out. */
+OVDB_EXTERN_C DbResult DbHandleUIPropertyRequest(void* reserved1, uint32_t handler, const DbChar* message,
+                                                 void* reserved2, void* reserved3,
+                                                 const DbPropertyCollection* properties,
+                                                 DbPropertyCollection** answer, void* context);
+
+/* Releases a property collection that the driver handed out (null accepted). Answers 0. */
+OVDB_EXTERN_C DbResult DbFreePropertyCollection(DbPropertyCollection* collection);
+
 /* Whether connections to the logon's data source ("Data Source", else "DSN") may serve several
    threads: *threadSafe is 1 or 0. Answers 0; 12 for a null argument; 202, *threadSafe untouched,
    when the logon names no data source; 1 when the ODBC configuration cannot be read. */

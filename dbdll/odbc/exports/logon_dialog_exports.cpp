@@ -3,7 +3,10 @@
 
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/logon_matching.h"
+#include "dbdll/odbc/logon/handler_registry.h"
+#include "dbdll/odbc/logon/logon_ui_handler.h"
 #include "dbdll/src/host_records.h"
+#include "dbdll/src/properties.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 #include "src/string_table.h"
@@ -20,6 +23,53 @@ DbResult DbFetchDatabaseType(const DbChar* locale, DbChar** name, void* /*reserv
     *name = ovdb::DuplicateString(text);
     return DbErr_NoError;
   });
+}
+
+DbResult DbFetchLogonUIInfo(void* /*reserved1*/, const DbLogonInfo* saved, void* /*reserved2*/,
+                            const DbChar* locale, DbLogonInfo** dialog) {
+  if (!dialog) return DbErr_InvalidArgument;
+  *dialog = nullptr;
+  if (!saved || !saved->properties) return DbErr_InvalidArgument;
+  const std::u16string_view language = TQLib201::View(locale);
+  // The record goes to the host first, so that one left half built when memory runs out is still
+  // released by it.
+  return ovdb::Guarded(DbErr_DatabaseFailure, language, nullptr, [&] {
+    *dialog = ovdb::NewHostRecord<DbLogonInfo>().release();
+    const ovdb::ODBCLogonUIHandler handler(&ovdb::ProcessHandlerRegistry(), language);
+    // A dialog whose connection tab cannot be filled is still shown: the user picks the source again.
+    if (saved->properties->count > 0) {
+      handler.CarryOverLogonValues(saved->properties, *(*dialog)->properties);
+    } else {
+      handler.BuildLogonProperties(*(*dialog)->properties);
+    }
+  });
+}
+
+DbResult DbHandleUIPropertyRequest(void* /*reserved1*/, uint32_t handler, const DbChar* message,
+                                   void* /*reserved2*/, void* /*reserved3*/,
+                                   const DbPropertyCollection* properties, DbPropertyCollection** answer,
+                                   void* /*context*/) {
+  if (!answer) return DbErr_InvalidArgument;
+  ovdb::DbUIRequestHandler* found = ovdb::ProcessHandlerRegistry().FindHandler(handler);
+  if (!found) return DbErr_InvalidArgument;
+  std::optional<std::u16string_view> event;
+  if (message) event = TQLib201::View(message);
+  return ovdb::Guarded(DbErr_DatabaseFailure, found->locale(), nullptr, [&] {
+    ovdb::DbPropertyCollectionPtr built;
+    const DbResult result = found->HandleRequest(event, properties, built);
+    if (built) {
+      *answer = built.release();
+    } else if (result != DbErr_NoError) {
+      // A failed request leaves no earlier pointer behind for the host to take as an answer.
+      *answer = nullptr;
+    }
+    return result;
+  });
+}
+
+DbResult DbFreePropertyCollection(DbPropertyCollection* collection) {
+  ovdb::DbPropertyCollectionPtr released(collection);
+  return DbErr_NoError;
 }
 
 DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo* b, void* /*reserved1*/,

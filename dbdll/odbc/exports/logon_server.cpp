@@ -9,6 +9,7 @@
 #include "dbdll/odbc/exports/process_state.h"
 #include "dbdll/odbc/logon/handler_registry.h"
 #include "dbdll/odbc/logon/legacy_properties.h"
+#include "dbdll/odbc/logon/logon_connection_string.h"
 #include "dbdll/odbc/logon/logon_info.h"
 #include "dbdll/odbc/logon/logon_property_names.h"
 #include "dbdll/odbc/logon/logon_ui_handler.h"
@@ -22,11 +23,6 @@
 
 namespace ovdb {
 namespace {
-
-// The key belongs to the single-sign-on companion, and a trusted connection is asked for at the
-// end of the string, so neither goes into it as written.
-constexpr std::u16string_view kNotConnectionKeywords = u"SSOKEY;Trusted_Connection";
-constexpr std::u16string_view kTrustedSuffix = u"Trusted_Connection=yes";
 
 // Ends the logon with this result and chain.
 struct LogonFailure {
@@ -150,15 +146,9 @@ class LogonAttempt {
   // ---- A logon through the ODBC dialog ----
 
   std::u16string OdbcConnectionString() {
-    ClearPropertyList(*completed_);
     TakeOperatingSystemAccount();
-    handler_->ExtractLogonProperties(*working_, *completed_);
-    handler_->PruneLogonProperties(completed_);
-    std::u16string connectionString = ovdb::BuildConnectionString(*completed_, kNotConnectionKeywords);
-    if (sessionIdentity_ || trusted_) {
-      if (!connectionString.empty()) connectionString += u';';
-      connectionString += kTrustedSuffix;
-    }
+    std::u16string connectionString =
+        OdbcLogonConnectionString(*handler_, *working_, *completed_, sessionIdentity_ || trusted_);
     ODBCLogonInfo info;
     LogonInfoFromPropertySet(completed_, info);
     ClearPropertyList(*completed_);
@@ -174,13 +164,8 @@ class LogonAttempt {
   // A trusted connection authenticates with the system's account, so the account and its password
   // never reach the database, under whichever of their names they were given.
   void TakeOperatingSystemAccount() {
-    const DbProperty* trusted = FindProperty(*working_, logon_property::TrustedConnection, false);
-    if (!trusted) return;
-    if (!IsPropertyTrue(*trusted)) {
-      RemovePropertyDeep(*working_, logon_property::TrustedConnection);
-      return;
-    }
-    trusted_ = true;
+    trusted_ = TakeTrustedConnectionSwitch(*working_);
+    if (!trusted_) return;
     if (!sessionIdentity_ && GetInitMode() == HostKind_ImpersonatesUser) {
       DbPropertyPtr account = FindLogonAliasDeep(*working_, LogonAlias::User);
       DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
@@ -193,39 +178,16 @@ class LogonAttempt {
         keptPassword_ = std::move(password);
       }
     }
-    RemoveLogonAliasDeep(*working_, LogonAlias::User);
-    RemoveLogonAliasDeep(*working_, LogonAlias::Password);
+    RemoveLogonAccount(*working_);
   }
 
   // ---- A logon through a database's own dialog or a typed connection string ----
 
   std::u16string NativeConnectionString() {
-    CollectTabProperties(*working_, *completed_, PropInfo_TabProperties);
-    const bool tabbed = completed_->count != 0;
-    if (!tabbed) AppendPropertyCopies(*completed_, *working_);
-    MigrateLegacyLogonProperties(completed_, locale_);
-    ODBCLogonInfo info;
-    if (tabbed) {
-      LogonInfoFromDialogProperties(completed_, info);
-    } else {
-      LogonInfoFromPropertySet(completed_, info);
-    }
-    ClearPropertyList(*completed_);
-    WriteLogonProperties(info, completed_, locale_);
-    handler_->PruneLogonProperties(completed_);
-
-    // An empty string does not survive the description, so both name nothing to connect to.
-    DbProperty* property = FindProperty(*completed_, logon_property::ConnectionString, false);
-    if (!property || GetPropertyText(*property).empty()) {
-      FailWithInternalError(Text::InvalidConnectionString, locale_);
-    }
-    // The pairs that the dialog's fields set replace those of the typed string; every other pair
-    // goes on as it was written. A string that does not parse is refused whole.
-    const std::optional<MergedConnectionString> merged =
-        MergeConnectionFragment(GetPropertyText(*property), handler_->BuildConnectionFragment(completed_));
-    if (!merged) FailWithInternalError(Text::InvalidConnectionString, locale_);
-    SetPropertyString(*property, merged->kept);
-    return merged->connectionString;
+    std::optional<std::u16string> connectionString =
+        NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
+    if (!connectionString) FailWithInternalError(Text::InvalidConnectionString, locale_);
+    return std::move(*connectionString);
   }
 
   // ---- Connecting ----

@@ -77,6 +77,14 @@ class ODBCLogonUIHandler : public LogonUIHandler {
  public:
   using LogonUIHandler::LogonUIHandler;
 
+  // The data-source tab, with the registered data sources and file DSNs to choose from, and the
+  // connection tab that its handler fills once a source is chosen. Throws the CErrorList of a
+  // driver manager that cannot list its data sources.
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
+  // The dialog with the saved source, the chosen database's tab and the saved values, opening on
+  // the connection tab when the source is still known. DbErr_Unexpected, the tab left without its
+  // fields and without the page to open, when its handler is not registered.
+  DbResult CarryOverLogonValues(const DbPropertyCollection* saved, DbPropertyCollection& out) const override;
   void ExtractLogonProperties(const DbPropertyCollection& dialog, DbPropertyCollection& out) const override;
 };
 
@@ -85,6 +93,7 @@ class OracleLogonUIHandler : public LogonUIHandler {
  public:
   using LogonUIHandler::LogonUIHandler;
 
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
   DbResult CarryOverLogonValues(const DbPropertyCollection* saved, DbPropertyCollection& out) const override;
   // Keeps of the server, user and password properties the last of each group and removes every
   // other property; with dropCredentials, a trusted logon loses its user and password too.
@@ -139,6 +148,7 @@ class NativeLogonUIHandler : public virtual LogonUIHandler {
 class MSSQLLogonUIHandler : public NativeLogonUIHandler {
  public:
   MSSQLLogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
   // A trusted connection needs no user and password; an untrusted one drops the switch.
   void PruneLogonProperties(DbPropertyCollection* properties) const override;
 
@@ -149,6 +159,7 @@ class MSSQLLogonUIHandler : public NativeLogonUIHandler {
 class DB2LogonUIHandler : public NativeLogonUIHandler {
  public:
   DB2LogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
   // DB2 reaches its server through the database alias alone.
   void PruneLogonProperties(DbPropertyCollection* properties) const override;
 
@@ -159,6 +170,7 @@ class DB2LogonUIHandler : public NativeLogonUIHandler {
 class InformixLogonUIHandler : public NativeLogonUIHandler {
  public:
   InformixLogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
 
  protected:
   const LogonCaptionIds& CaptionIds() const override;
@@ -167,6 +179,7 @@ class InformixLogonUIHandler : public NativeLogonUIHandler {
 class SybaseLogonUIHandler : public NativeLogonUIHandler {
  public:
   SybaseLogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
 
  protected:
   const LogonCaptionIds& CaptionIds() const override;
@@ -175,6 +188,7 @@ class SybaseLogonUIHandler : public NativeLogonUIHandler {
 class AccessLogonUIHandler : public NativeLogonUIHandler {
  public:
   AccessLogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
   // An Access database is a file; there is no server to name.
   void PruneLogonProperties(DbPropertyCollection* properties) const override;
 
@@ -185,11 +199,13 @@ class AccessLogonUIHandler : public NativeLogonUIHandler {
 class PeopleSoftLogonUIHandler : public NativeLogonUIHandler {
  public:
   PeopleSoftLogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
 };
 
 class JDEdwardsLogonUIHandler : public NativeLogonUIHandler {
  public:
   JDEdwardsLogonUIHandler(HandlerRegistry* registry, std::u16string_view locale);
+  DbResult BuildLogonProperties(DbPropertyCollection& out) const override;
 };
 
 // The handler of a server type's connection tab; LogonUIHandler itself for a type without a dialog

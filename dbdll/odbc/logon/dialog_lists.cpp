@@ -1,0 +1,126 @@
+#include "dbdll/odbc/logon/dialog_lists.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbdll/odbc/api/environment.h"
+#include "dbdll/odbc/api/odbc_error.h"
+#include "dbdll/odbc/connection/connection.h"
+#include "dbdll/odbc/connection/server_identifier.h"
+#include "dbdll/odbc/logon/logon_connection_string.h"
+#include "dbdll/odbc/logon/logon_ui_handler.h"
+#include "dbdll/src/host_records.h"
+#include "dbdll/src/properties.h"
+#include "dbdll/src/typed_value.h"
+
+namespace ovdb {
+namespace {
+
+// The string the logon would open for these properties; nothing when they name nothing to
+// connect to.
+std::optional<std::u16string> TemporaryConnectionString(DbPropertyCollection& properties,
+                                                        std::u16string_view locale) {
+  ServerIdentifier identifier;
+  const LogonKind kind = identifier.DetermineLogonKind(properties);
+  // The list builds no dialog, so the handler needs no registry.
+  const LogonUIHandler* handler = identifier.CreateLogonUIHandler(nullptr, {});
+  if (!handler) throw std::bad_alloc();
+  const DbPropertyCollectionPtr completed = NewHostRecord<DbPropertyCollection>();
+  if (kind == LogonKind_Odbc) {
+    const bool trusted = TakeTrustedConnectionSwitch(properties);
+    if (trusted) RemoveLogonAccount(properties);
+    return OdbcLogonConnectionString(*handler, properties, *completed, trusted);
+  }
+  return NativeLogonConnectionString(*handler, properties, *completed, locale);
+}
+
+// Every kind of object, so that a catalog holding only views or procedures is listed too.
+DbTableListOptions EveryObjectKind() {
+  DbTableListOptions options;
+  InitDbTableListOptions(options);
+  options.includeTables = 1;
+  options.includeViews = 1;
+  options.includeSystemTables = 1;
+  options.includeSynonyms = 1;
+  options.includeProcedures = 1;
+  options.includeAliases = 1;
+  options.maxObjects = 0;
+  return options;
+}
+
+// The catalogs that the server's objects lie in. A server that cannot list its objects still
+// names the database the connection is in; nothing when it does not either.
+std::optional<std::vector<std::u16string>> CatalogsOfObjects(CConnection& connection) {
+  const std::u16string_view catalogPattern = connection.catalogsSupported ? u"%" : u"";
+  try {
+    connection.FetchTableList(catalogPattern, u"%", u"%", EveryObjectKind());
+  } catch (const CErrorList&) {
+    if (!connection.isConnected) return std::nullopt;
+    std::u16string current = connection.GetCurrentCatalog();
+    if (current.empty()) return std::nullopt;
+    return std::vector<std::u16string>{std::move(current)};
+  }
+  return connection.GetCatalogNames();
+}
+
+std::optional<std::vector<std::u16string>> DatabaseNames(CConnection& connection) {
+  if (!connection.magicWand) return std::nullopt;
+  std::vector<std::u16string> names;
+  if (connection.magicWand->GetDatabaseNames(names, connection)) return names;
+  return CatalogsOfObjects(connection);
+}
+
+// Fills the empty list with one wide-string value per name, in order.
+void FillList(ValueList& list, const std::vector<std::u16string>& names) {
+  std::vector<TypedValuePtr> items;
+  items.reserve(names.size());
+  for (const std::u16string& name : names) {
+    TypedValuePtr item = NewTypedValue(DbValueType_String);
+    // Copied, so the name is only read.
+    InitTypedValueWith(*item, DbValueType_String, const_cast<char16_t*>(name.c_str()), true);
+    items.push_back(std::move(item));
+  }
+  if (items.empty()) return;
+  list.items = new TypedValue*[items.size()];
+  list.count = static_cast<uint32_t>(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) list.items[i] = items[i].release();
+}
+
+}  // namespace
+
+bool FetchDatabaseList(DbPropertyCollection* properties, std::u16string_view locale, ValueList& list) {
+  if (!properties) return false;
+  const std::optional<std::u16string> connectionString = TemporaryConnectionString(*properties, locale);
+  if (!connectionString) return false;
+  // Destroying the connection disconnects it, on every way out.
+  CConnection connection;
+  connection.locale = locale;
+  try {
+    connection.Initialize(*connectionString);
+  } catch (const CErrorList&) {
+    return false;
+  }
+  if (!SQL_SUCCEEDED(connection.Connect())) return false;
+  std::optional<std::vector<std::u16string>> names = DatabaseNames(connection);
+  if (!names) return false;
+  std::sort(names->begin(), names->end());
+  names->erase(std::unique(names->begin(), names->end()), names->end());
+  if (names->empty()) return false;
+  FillList(list, *names);
+  return true;
+}
+
+void FetchDataSourceList(ValueList& list) {
+  std::vector<std::u16string> names;
+  std::vector<std::u16string> descriptions;
+  CEnvironment environment;
+  environment.EnumerateDataSources(names, descriptions);
+  environment.ListFileDsnFiles(names);
+  FillList(list, names);
+}
+
+}  // namespace ovdb
