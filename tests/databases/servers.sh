@@ -9,8 +9,9 @@
 # password made up for the run. When run as root each server runs as its own system user. Only files
 # in DIR are written: the machine's ODBC configuration and its own servers are never touched.
 #
-# DIR/env holds `export NAME=value` lines; reading it points unixODBC at DIR (ODBCSYSINI, ODBCINI) and
-# tells the tests the DSNs, ports, users and passwords:
+# DIR/env holds `export NAME=value` lines; reading it points unixODBC at DIR (ODBCSYSINI, ODBCINI),
+# whose odbcinst.ini also makes DIR the folder of file DSNs, and tells the tests the DSNs, ports,
+# users and passwords:
 #   OVDB_TEST_DATABASES_DIR
 #   OVDB_TEST_SQLITE_DSN, OVDB_TEST_SQLITE_FILE
 #   OVDB_TEST_POSTGRES_* and OVDB_TEST_MARIADB_*: DSN, FILEDSN, DRIVER, HOST, PORT, USER, PASSWORD,
@@ -214,7 +215,11 @@ write_odbc_files() {
   sqlite_driver=$(odbc_driver_file libsqliteodbc libsqlite3odbc.so)
   pg_driver=$(odbc_driver_file odbc-postgresql psqlodbcw.so)
   maria_driver=$(odbc_driver_file odbc-mariadb libmaodbc.so)
+  # FileDSNPath names the folder where unixODBC, and the driver's data-source list, find file DSNs.
   cat >"$dir/odbcinst.ini" <<INI
+[ODBC]
+FileDSNPath = $dir
+
 [OVDB SQLite]
 Driver = $sqlite_driver
 

@@ -129,6 +129,26 @@ TEST_F(DialogLists, ATrustedLogonSendsNoUserOrPassword) {
   EXPECT_FALSE(logon(true).filled);
 }
 
+bool Contains(const Names& names, const std::u16string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Databases without a single table are the user's to choose too, so they are listed although no
+// object lies in them; the SQL Server dialect's own query does not apply to MariaDB, which then
+// answers by its catalogs as well.
+TEST_F(DialogLists, MariadbListsTheUsersDatabases) {
+  for (const char16_t* dsn : {u"", u"ovdb_mariadb_as_SQLSRV32_DLL"}) {
+    const DbPropertyCollectionPtr logon = DsnLogon("MARIADB", Setting16("OVDB_TEST_MARIADB_PASSWORD"));
+    if (*dsn) SetPropertyString(*FindPropertyByNameDeep(*logon, u"DSN"), dsn);
+    const ListResult result = FetchDatabases(logon);
+    ASSERT_TRUE(result.filled) << platform::Utf16ToUtf8(dsn);
+    EXPECT_TRUE(Contains(result.names, Setting16("OVDB_TEST_MARIADB_DATABASE")));
+    EXPECT_TRUE(Contains(result.names, Setting16("OVDB_TEST_MARIADB_OTHER_DATABASE")));
+    EXPECT_TRUE(std::is_sorted(result.names.begin(), result.names.end()));
+    EXPECT_EQ(std::adjacent_find(result.names.begin(), result.names.end()), result.names.end());
+  }
+}
+
 TEST_F(DialogLists, DataSourcesAreTheConfiguredOnes) {
   ValueList list;
   InitValueList(list);

@@ -87,6 +87,17 @@ std::vector<std::u16string> ListedSources(DbPropertyCollection& tree) {
   return names;
 }
 
+// A file DSN of the default folder is listed by its file name.
+std::u16string FileNameOf(const std::string& path) {
+  return ToUtf16(path.substr(path.find_last_of("/\\") + 1));
+}
+
+// The entry as the dialog lists it, as a user picks it; empty when the dialog does not list it.
+std::u16string Pick(const std::vector<std::u16string>& sources, const std::u16string& name) {
+  const auto listed = std::find(sources.begin(), sources.end(), name);
+  return listed == sources.end() ? std::u16string() : *listed;
+}
+
 uint32_t RecordsOfReport(DbServerHandle* server) {
   DbRowsetHandle* rowset = nullptr;
   const std::u16string sql = u"SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3";
@@ -122,15 +133,17 @@ class DialogPlay : public ::testing::Test {
   DialogPlay() {
     RegisterTestDataSources(registry_);
 #ifdef _WIN32
-    // unixODBC names the folder of file DSNs itself; Wine's registry knows none until told.
+    // On Linux the folder of file DSNs is the one that servers.sh named in odbcinst.ini; Wine's
+    // registry knows no folder until told.
     registry_.Set(platform::RegistryRoot::CurrentUser, u"Software\\ODBC\\ODBC.INI\\ODBC File DSN",
                   u"DefaultDSNDir", HostPath(Setting("OVDB_TEST_DATABASES_DIR")));
 #endif
   }
 
-  std::u16string SourceOf(const Way& way) const {
-    if (way.field == Dsn) return Setting16("OVDB_TEST_POSTGRES_DSN");
-    if (way.field == FileDsn) return HostPath(Setting("OVDB_TEST_POSTGRES_FILEDSN"));
+  // A DSN and a file DSN are picked from the dialog's list; a connection string is typed.
+  static std::u16string SourceOf(const Way& way, const std::vector<std::u16string>& listed) {
+    if (way.field == Dsn) return Pick(listed, Setting16("OVDB_TEST_POSTGRES_DSN"));
+    if (way.field == FileDsn) return Pick(listed, FileNameOf(Setting("OVDB_TEST_POSTGRES_FILEDSN")));
     return u"DRIVER={" + Setting16("OVDB_TEST_POSTGRES_DRIVER") + u"};SERVERNAME=" +
            Setting16("OVDB_TEST_POSTGRES_HOST") + u";PORT=" + Setting16("OVDB_TEST_POSTGRES_PORT") +
            u";DATABASE=" + Setting16("OVDB_TEST_POSTGRES_DATABASE");
@@ -140,6 +153,30 @@ class DialogPlay : public ::testing::Test {
   StartedDriver driver_;
 };
 
+TEST_F(DialogPlay, FreshDialogListsTheDataSourcesThenTheFileDsnsOfTheirFolder) {
+  const HostRecordPtr<DbLogonInfo> nothingSaved = NewHostRecord<DbLogonInfo>();
+  const Dialog dialog = FetchDialog(*nothingSaved);
+  ASSERT_NE(dialog, nullptr);
+  DbPropertyCollection& tree = *dialog->properties;
+  const std::vector<std::u16string> sources = ListedSources(tree);
+  const auto position = [&sources](const std::u16string& name) {
+    return std::find(sources.begin(), sources.end(), name) - sources.begin();
+  };
+  const std::u16string dataSources[] = {Setting16("OVDB_TEST_POSTGRES_DSN"),
+                                        Setting16("OVDB_TEST_MARIADB_DSN")};
+  const std::u16string fileDsns[] = {FileNameOf(Setting("OVDB_TEST_POSTGRES_FILEDSN")),
+                                     FileNameOf(Setting("OVDB_TEST_MARIADB_FILEDSN"))};
+  for (const std::u16string& fileDsn : fileDsns) {
+    EXPECT_LT(position(fileDsn), std::ssize(sources)) << ToUtf8(fileDsn);
+    // A data source that is not listed counts as the end of the list, so it fails here too.
+    for (const std::u16string& dataSource : dataSources)
+      EXPECT_LT(position(dataSource), position(fileDsn))
+          << ToUtf8(dataSource) << " before " << ToUtf8(fileDsn);
+  }
+  EXPECT_EQ(GetPropertyText(Find(ChildrenOf(Find(tree, FileDsn)), PropInfo_FileBrowseInitDir)),
+            HostPath(Setting("OVDB_TEST_DATABASES_DIR")));
+}
+
 TEST_F(DialogPlay, EachWayLogsOnReadsAReportAndReopensOnTheConnectionTab) {
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.name);
@@ -147,13 +184,13 @@ TEST_F(DialogPlay, EachWayLogsOnReadsAReportAndReopensOnTheConnectionTab) {
     const Dialog dialog = FetchDialog(*nothingSaved);
     ASSERT_NE(dialog, nullptr);
     DbPropertyCollection& tree = *dialog->properties;
-    const std::vector<std::u16string> sources = ListedSources(tree);
-    EXPECT_NE(std::find(sources.begin(), sources.end(), Setting16("OVDB_TEST_POSTGRES_DSN")), sources.end());
+    const std::u16string source = SourceOf(way, ListedSources(tree));
+    ASSERT_FALSE(source.empty()) << "the dialog does not list the source";
 
     // The user picks the way and its source, then opens the connection tab.
     SetPropertyBoolean(Find(tree, way.option), true);
     EXPECT_EQ(Send(tree, way.option, nullptr).front(), uint32_t{UpdateMessage_Enable});
-    SetPropertyString(Find(tree, way.field), SourceOf(way));
+    SetPropertyString(Find(tree, way.field), source);
     if (way.field == Dsn) {
       EXPECT_EQ(Send(tree, Dsn, u"UI_Message_SeletionChanged"),
                 std::vector<uint32_t>{UpdateMessage_RefreshPage});
@@ -179,7 +216,7 @@ TEST_F(DialogPlay, EachWayLogsOnReadsAReportAndReopensOnTheConnectionTab) {
     for (const Way& other : kWays)
       EXPECT_EQ(GetPropertyBoolean(Find(again, other.option), false), other.option == way.option)
           << ToUtf8(other.option);
-    EXPECT_EQ(GetPropertyText(Find(again, way.field)), SourceOf(way));
+    EXPECT_EQ(GetPropertyText(Find(again, way.field)), source);
     EXPECT_EQ(GetPropertyText(Find(again, UserId)), Setting16("OVDB_TEST_POSTGRES_USER"));
 
     DbBool same = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,10 +10,13 @@
 
 #include "dbdll/odbc/api/environment.h"
 #include "dbdll/odbc/api/odbc_error.h"
+#include "dbdll/odbc/catalog/catalog_result.h"
+#include "dbdll/odbc/catalog/table_lists.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/connection/server_identifier.h"
 #include "dbdll/odbc/logon/logon_connection_string.h"
 #include "dbdll/odbc/logon/logon_ui_handler.h"
+#include "dbdll/odbc/rowset/rowset.h"
 #include "dbdll/src/host_records.h"
 #include "dbdll/src/properties.h"
 #include "dbdll/src/typed_value.h"
@@ -52,8 +56,36 @@ DbTableListOptions EveryObjectKind() {
   return options;
 }
 
-// The catalogs that the server's objects lie in. A server that cannot list its objects still
-// names the database the connection is in; nothing when it does not either.
+// The catalogs that the driver enumerates when asked for all of them with no owner and no table.
+// Nothing when it cannot: the catalogs of the objects still stand.
+std::vector<std::u16string> EnumeratedCatalogs(CConnection& connection) {
+  std::vector<std::u16string> names;
+  try {
+    CRowset rowset(connection);
+    // The enumeration wants empty owner and table names, not null ones.
+    std::u16string catalog(u"%");
+    std::u16string empty;
+    const SQLRETURN result =
+        connection.odbcApi->TablesRaw(rowset.statement, reinterpret_cast<SQLWCHAR*>(catalog.data()), SQL_NTS,
+                                      reinterpret_cast<SQLWCHAR*>(empty.data()), 0,
+                                      reinterpret_cast<SQLWCHAR*>(empty.data()), 0, nullptr, 0);
+    if (!SQL_SUCCEEDED(result)) return {};
+    rowset.SetCursorOpen(true);
+    CatalogResult rows(rowset, true);
+    while (rows.Next()) {
+      std::u16string name = rows.TextOrEmpty(kCatalogColumn);
+      if (!name.empty()) names.push_back(std::move(name));
+    }
+  } catch (const CErrorList&) {
+    return {};
+  }
+  return names;
+}
+
+// The catalogs that the server's objects lie in, with those the driver enumerates: MariaDB's
+// databases without a table hold no object, yet they are the user's to choose. A server that
+// cannot list its objects still names the database the connection is in; nothing when it does not
+// either.
 std::optional<std::vector<std::u16string>> CatalogsOfObjects(CConnection& connection) {
   const std::u16string_view catalogPattern = connection.catalogsSupported ? u"%" : u"";
   try {
@@ -64,7 +96,13 @@ std::optional<std::vector<std::u16string>> CatalogsOfObjects(CConnection& connec
     if (current.empty()) return std::nullopt;
     return std::vector<std::u16string>{std::move(current)};
   }
-  return connection.GetCatalogNames();
+  std::vector<std::u16string> names = connection.GetCatalogNames();
+  // A driver whose objects have no catalogs has none to enumerate either.
+  if (connection.catalogsSupported == 0) return names;
+  std::vector<std::u16string> enumerated = EnumeratedCatalogs(connection);
+  names.insert(names.end(), std::make_move_iterator(enumerated.begin()),
+               std::make_move_iterator(enumerated.end()));
+  return names;
 }
 
 std::optional<std::vector<std::u16string>> DatabaseNames(CConnection& connection) {
