@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dbdll/odbc/logon/dialog_lists.h"
+#include "dbdll/odbc/logon/dialog_tree.h"
+#include "dbdll/odbc/logon/handler_registry.h"
+#include "dbdll/odbc/logon/logon_ui_handler.h"
+#include "dbdll/odbc/logon/request_answer.h"
+#include "dbdll/odbc/logon/request_handlers.h"
 #include "dbdll/src/typed_value.h"
+#include "ovdb/ovdb.h"
 #include "platform/testing/registry_fixture.h"
 #include "platform/utf.h"
 #include "tests/databases/odbc_session.h"
+#include "tests/logon/host_logon.h"
 #include "tests/logon_handlers/property_fixture.h"
 #include "tests/support/english_texts.h"
 #include "tests/support/test_databases.h"
@@ -147,6 +156,112 @@ TEST_F(DialogLists, MariadbListsTheUsersDatabases) {
     EXPECT_TRUE(std::is_sorted(result.names.begin(), result.names.end()));
     EXPECT_EQ(std::adjacent_find(result.names.begin(), result.names.end()), result.names.end());
   }
+}
+
+// The number of the request handler that the dialog gave the field, or a number never given out.
+uint32_t HandlerNumber(DbPropertyCollection& tree, std::u16string_view field) {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  DbProperty* property = FindPropertyByNameDeep(tree, field);
+  if (!property || !property->children) return kNone;
+  const DbProperty* number = FindPropertyByName(*property->children, PropInfo_RequestHandler);
+  if (!number || !number->value || !number->value->data) return kNone;
+  return *static_cast<const uint32_t*>(number->value->data);
+}
+
+struct DialogFreer {
+  void operator()(DbLogonInfo* dialog) const { DbFreeLogonInfo(dialog); }
+};
+
+// The names that a drop-down answer offers for "Database".
+Names OfferedDatabases(const DbPropertyCollection& answer) {
+  Names names;
+  const DbProperty* entry = FindPropertyByName(answer, u"Database");
+  const DbProperty* offered =
+      entry && entry->children ? FindPropertyByName(*entry->children, PropInfo_UpdateToValue) : nullptr;
+  if (!offered || !offered->value) return names;
+  const ValueList& list = ListOf(*offered->value);
+  for (uint32_t i = 0; i < list.count; ++i) names.emplace_back(TypedValueAsText(list.items[i]));
+  return names;
+}
+
+// A SQL Server logon is known by the driver name "SQL Server", which the test setup gives to
+// PostgreSQL's driver. The host holds the ODBC dialog with the typed string on its data-source tab
+// and SQL Server's fields on the connection tab; the drop-down connects with the typed pairs and
+// the fields together, as the logon would. PostgreSQL's own keyword names the port, and without a
+// database it would look for one named as the user.
+TEST_F(DialogLists, SqlServerTabListsTheDatabasesOfATypedConnectionString) {
+  HandlerRegistry registry;
+  const DbPropertyCollectionPtr tree = NewHostRecord<DbPropertyCollection>();
+  ODBCLogonUIHandler(&registry, u"en").BuildLogonProperties(*tree);
+  SetPropertyBoolean(*FindPropertyByNameDeep(*tree, u"Use DSN"), false);
+  SetPropertyBoolean(*FindPropertyByNameDeep(*tree, u"Use Connection String"), true);
+  SetPropertyString(*FindPropertyByNameDeep(*tree, u"Connection String"),
+                    u"DRIVER=SQL Server;Port=" + Setting16("OVDB_TEST_POSTGRES_PORT") + u";Database=" +
+                        Setting16("OVDB_TEST_POSTGRES_DATABASE"));
+  const DbPropertyCollectionPtr sqlServer = NewHostRecord<DbPropertyCollection>();
+  MSSQLLogonUIHandler(&registry, u"en").BuildLogonProperties(*sqlServer);
+  DbPropertyCollection& connectionTab = ChildrenOf(*FindPropertyByNameDeep(*tree, u"Connection Tab"));
+  AppendPropertyCopy(connectionTab, FindPropertyByNameDeep(*sqlServer, PropInfo_TabProperties));
+  for (const auto& [field, setting] : {std::pair{u"Server", "OVDB_TEST_POSTGRES_HOST"},
+                                       {u"User ID", "OVDB_TEST_POSTGRES_USER"},
+                                       {u"Password", "OVDB_TEST_POSTGRES_PASSWORD"}})
+    SetPropertyString(*FindPropertyByNameDeep(*tree, field), Setting16(setting));
+
+  DbUIRequestHandler* databases = registry.FindHandler(HandlerNumber(*tree, u"Database"));
+  ASSERT_NE(databases, nullptr);
+  DbPropertyCollectionPtr answer;
+  ASSERT_EQ(databases->HandleRequest(ui_message::DropDown, tree.get(), answer), uint32_t{DbErr_NoError});
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(OfferedDatabases(*answer), Names{Setting16("OVDB_TEST_POSTGRES_DATABASE")});
+}
+
+// The host's side through the exports, with the scripted driver behind a file name that makes it
+// SQL Server's: a connect that the server refuses leaves the drop-down empty, while one that fails
+// loudly, here a driver that cannot tell its name, is a failure of the database.
+TEST_F(DialogLists, ADropDownWhoseConnectFailsLoudlyAnswersADatabaseFailure) {
+  platform::testing::ScopedRegistry registry;
+  const std::u16string driver = u"OVDB Scripted as SQLSRV32.DLL";
+#ifdef _WIN32
+  // Wine's registry knows the driver's file only when told; unixODBC's files name it on Linux.
+  registry.Set(platform::RegistryRoot::LocalMachine, u"Software\\ODBC\\ODBCINST.INI\\" + driver, u"Driver",
+               std::u16string(u"SQLSRV32.DLL"));
+#endif
+  const logon_testing::StartedDriver started;
+  const auto dropDown = [&driver](std::u16string_view failure, Names& offered) {
+    const HostRecordPtr<DbLogonInfo> nothingSaved = NewHostRecord<DbLogonInfo>();
+    DbLogonInfo* dialog = nullptr;
+    EXPECT_EQ(DbFetchLogonUIInfo(nullptr, nothingSaved.get(), nullptr, u"en", &dialog), 0u);
+    const std::unique_ptr<DbLogonInfo, DialogFreer> owned(dialog);
+    if (!dialog) return uint32_t{999};
+    DbPropertyCollection& tree = *dialog->properties;
+    SetPropertyBoolean(*FindPropertyByNameDeep(tree, u"Use DSN"), false);
+    SetPropertyBoolean(*FindPropertyByNameDeep(tree, u"Use Connection String"), true);
+    SetPropertyString(*FindPropertyByNameDeep(tree, u"Connection String"),
+                      u"DRIVER={" + driver + u"};" + std::u16string(failure));
+    // The connection tab's answer brings SQL Server's fields, as a host applies it.
+    const auto send = [&tree](std::u16string_view field, const DbChar* message,
+                              DbPropertyCollection*& answer) {
+      return DbHandleUIPropertyRequest(nullptr, HandlerNumber(tree, field), message, nullptr, nullptr, &tree,
+                                       &answer, nullptr);
+    };
+    DbPropertyCollection* raw = nullptr;
+    EXPECT_EQ(send(u"Connection Tab", nullptr, raw), 0u);
+    const DbPropertyCollectionPtr fields(raw);
+    const DbProperty* newTab = fields ? FindPropertyByNameDeep(*fields, PropInfo_TabProperties) : nullptr;
+    if (!newTab) return uint32_t{999};
+    AppendPropertyCopy(ChildrenOf(*FindPropertyByNameDeep(tree, u"Connection Tab")), newTab);
+    raw = nullptr;
+    const DbResult result = send(u"Database", u"UI_Message_DropDown", raw);
+    const DbPropertyCollectionPtr answer(raw);
+    offered = answer ? OfferedDatabases(*answer) : Names{u"<no answer>"};
+    return result;
+  };
+  Names offered;
+  EXPECT_EQ(dropDown(u"Fail.SQLDriverConnect=28000:18456:Login failed", offered), uint32_t{DbErr_NoError});
+  EXPECT_EQ(offered, Names{});
+  EXPECT_EQ(dropDown(u"Fail.SQLGetInfo.SQL_DRIVER_NAME=HY000:1:no driver name", offered),
+            uint32_t{DbErr_DatabaseFailure});
+  EXPECT_EQ(offered, Names{u"<no answer>"});
 }
 
 TEST_F(DialogLists, DataSourcesAreTheConfiguredOnes) {
