@@ -262,6 +262,12 @@ TEST_F(DialogLists, ADropDownWhoseConnectFailsLoudlyAnswersADatabaseFailure) {
   EXPECT_EQ(dropDown(u"Fail.SQLGetInfo.SQL_DRIVER_NAME=HY000:1:no driver name", offered),
             uint32_t{DbErr_DatabaseFailure});
   EXPECT_EQ(offered, Names{u"<no answer>"});
+  // A login that may read neither the server's list of databases nor its tables still offers the
+  // database it is in.
+  EXPECT_EQ(
+      dropDown(u"Fail.SQLTables=42000:229:permission denied;Attr.SQL_ATTR_CURRENT_CATALOG=sales", offered),
+      uint32_t{DbErr_NoError});
+  EXPECT_EQ(offered, Names{u"sales"});
 }
 
 TEST_F(DialogLists, DataSourcesAreTheConfiguredOnes) {
