@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,21 @@ TEST(Registry, ForgetsTheTestsValuesWhenTheFixtureEnds) {
   EXPECT_EQ(ReadRegistryValue(RegistryRoot::LocalMachine, kKey, u"ThreadSafeDrivers"), std::nullopt);
   ScopedRegistry fresh;
   EXPECT_EQ(ReadRegistryValue(RegistryRoot::CurrentUser, kKey, u"ThreadSafeDrivers"), std::nullopt);
+}
+
+TEST(Registry, ListsTheValuesOfAKey) {
+  ScopedRegistry registry;
+  registry.Set(RegistryRoot::CurrentUser, kKey, u"First", u"one");
+  registry.Set(RegistryRoot::CurrentUser, kKey, u"Second", uint32_t{2});
+
+  const std::optional<RegistryValues> values = ReadRegistryValues(RegistryRoot::CurrentUser, kKey);
+  ASSERT_TRUE(values);
+  const std::map<std::u16string, RegistryValue> byName(values->begin(), values->end());
+  const std::map<std::u16string, RegistryValue> expected{{u"First", std::u16string(u"one")},
+                                                         {u"Second", uint32_t{2}}};
+  EXPECT_EQ(values->size(), 2u);
+  EXPECT_TRUE(byName == expected);
+  EXPECT_EQ(ReadRegistryValues(RegistryRoot::LocalMachine, kKey), std::nullopt);
 }
 
 TEST(Registry, ServesReadersOnSeveralThreads) {

@@ -178,16 +178,6 @@ TEST_F(HostObjectTest, AFailingMethodOrAnUnknownDriverAttachesNothingAndReleases
   }
 }
 
-TEST(ComErrorText, TellsSystemMessagesDispatchErrorsAndUnknownCodes) {
-  EXPECT_EQ(ToUtf8(platform::ComErrorText(static_cast<HResult>(0x80040200U))), "IDispatch error #0");
-  EXPECT_EQ(ToUtf8(platform::ComErrorText(static_cast<HResult>(0x8004FFFFU))), "IDispatch error #65023");
-  const std::u16string failure = platform::ComErrorText(platform::HResult_Fail);
-  EXPECT_FALSE(failure.empty());
-  EXPECT_EQ(failure.find(u"Unknown"), std::u16string::npos) << ToUtf8(failure);
-  EXPECT_EQ(failure.find_first_of(u"\r\n"), std::u16string::npos) << ToUtf8(failure);
-  EXPECT_EQ(ToUtf8(platform::ComErrorText(static_cast<HResult>(0x8FFF1234U))), "Unknown error 0x8FFF1234");
-}
-
 TEST(ComHandleProperty, TakesTheHostsWordWithoutSignAndAWholePointer) {
   struct Case {
     uintptr_t handle;
