@@ -204,6 +204,16 @@ TEST_F(ScriptedCatalog, AFailedProcedureFetchAloneIsTolerated) {
   EXPECT_EQ(list.Names(), (std::vector<std::string>{"orders", "order lines", "totals"}));
   EXPECT_EQ(Returns("SQLProcedures"), std::vector<std::string>{kFailed});
   EXPECT_EQ(Returns("SQLTables"), std::vector<std::string>{kDone});
+
+  // Asked for procedures alone, the failure is all there is to tell: never an empty list.
+  DbTableListOptions proceduresOnly{};
+  proceduresOnly.size = sizeof(DbTableListOptions);
+  proceduresOnly.includeProcedures = 1;
+  TableList none;
+  Errors refused;
+  EXPECT_EQ(ListTables(proceduresOnly, none, refused), static_cast<DbResult>(DbErr_DatabaseFailure));
+  EXPECT_EQ(none.tables, nullptr);
+  EXPECT_NE(ChainText(refused.head).find("No procedures here"), std::string::npos) << ChainText(refused.head);
 }
 
 // The lists are reused only for the request that filled them: after a failure the same request

@@ -48,8 +48,6 @@ TEST(FailedLogon, AnswersLogonFailedWithTheReasonAndNoHandle) {
          logon.Text(u"Connection String", PostgresString(ClosedPort(), wrongPassword));
        },
        u"refused"},
-      {"empty connection string", [](HostLogon& logon) { logon.Text(u"Connection String", u""); },
-       u"Invalid connection string"},
       {"unclosed brace",
        [&](HostLogon& logon) {
          logon.Text(u"Connection String",
@@ -97,6 +95,23 @@ TEST(FailedLogon, RefusesMissingArgumentsAndEmptyLogons) {
   EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
   EXPECT_EQ(answer.server, nullptr);
   EXPECT_EQ(answer.completed, nullptr);
+}
+
+// A logon of a database's own dialog that names no connection string is not one a host builds: it
+// answers DbErr_Unexpected without a chain, and the completed logon still goes back to the host.
+TEST(FailedLogon, WithoutAConnectionStringIsUnexpected) {
+  const StartedDriver driver;
+  HostLogon emptyString;
+  emptyString.Text(u"Connection String", u"");
+  HostLogon noString;
+  noString.Boolean(u"Use Connection String", true).Text(u"Server", u"somewhere");
+  for (const HostLogon* logon : {&emptyString, &noString}) {
+    const LogonAnswer answer = LogOn(logon->get());
+    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_Unexpected));
+    EXPECT_EQ(answer.server, nullptr);
+    EXPECT_EQ(answer.errors, nullptr);
+    EXPECT_NE(answer.completed, nullptr);
+  }
 }
 
 TEST(FailedLogon, ServerNameNeedsAHandle) {

@@ -68,6 +68,10 @@ class FileDsns : public ::testing::Test {
     std::filesystem::create_directories(folder_ / "folder.dsn");
     for (const char* name : {"a.dsn", "B.DSN", "c.txt", "d.dsn.bak", "e.Dsn"})
       std::ofstream(folder_ / name) << "[ODBC]\n";
+#ifndef _WIN32
+    // A name that is no text in the system's encoding names no data source the host could open.
+    std::ofstream(folder_ / "\xff.dsn") << "[ODBC]\n";
+#endif
   }
   void TearDown() override {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry);

@@ -21,6 +21,16 @@ bool HasFileDsnExtension(std::u16string_view name) {
          platform::EqualNoCase(name.substr(name.size() - kFileDsnExtension.size()), kFileDsnExtension);
 }
 
+// The name without its folder; nothing when it is no text in the system's encoding (a stray file
+// copied from another system), which could name no data source that the host opens.
+std::optional<std::u16string> FileNameOf(const std::filesystem::path& path) {
+  try {
+    return path.filename().u16string();
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 CEnvironment::CEnvironment() {
@@ -68,8 +78,8 @@ void CEnvironment::ListFileDsnFiles(std::vector<std::u16string>& names) {
   std::vector<std::u16string> found;
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     if (!entry->is_regular_file(error)) continue;
-    std::u16string name = entry->path().filename().u16string();
-    if (HasFileDsnExtension(name)) found.push_back(std::move(name));
+    std::optional<std::u16string> name = FileNameOf(entry->path());
+    if (name && HasFileDsnExtension(*name)) found.push_back(std::move(*name));
   }
   std::sort(found.begin(), found.end());
   names.insert(names.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -48,6 +48,8 @@ std::u16string CConnection::QuoteIdentifier(std::u16string_view name, bool quote
     quoted.append(name).append(mark);
     return quoted;
   }
+  // A quote character inside the name is doubled, so that the name cannot close the quotes early
+  // and go on as SQL of its own.
   for (std::size_t at = 0; at < name.size();) {
     if (name.substr(at).starts_with(mark)) {
       quoted.append(mark).append(mark);

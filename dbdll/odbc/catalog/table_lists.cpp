@@ -97,11 +97,15 @@ std::u16string BuildTableTypeFilter(const DbTableListOptions* options) {
 void CConnection::FetchTableList(std::u16string_view catalogPattern, std::u16string_view ownerPattern,
                                  std::u16string_view namePattern, const DbTableListOptions& options) {
   objectCount = 0;
+  // Many drivers refuse SQLProcedures, so its failure is borne while the tables are there to show.
+  // A failed table fetch, or a failed procedure fetch when only procedures were asked for, would
+  // otherwise pass for an empty catalog, so either is reported.
   std::optional<CErrorList> procedureErrors;
   try {
     FetchObjects(catalogPattern, ownerPattern, namePattern, options, CatalogKind::Procedures);
   } catch (CErrorList& errors) {
     procedureList.clear();
+    if (options.includeProcedures != 0 && !WantsTables(options)) throw;
     procedureErrors = std::move(errors);
   }
   try {
@@ -123,6 +127,8 @@ void CConnection::FetchObjects(std::u16string_view catalogPattern, std::u16strin
                                CatalogKind kind) {
   const bool procedures = kind == CatalogKind::Procedures;
   std::vector<DBObject>& list = procedures ? procedureList : tableList;
+  // The exports hand out both lists, so a kind this request does not want must not show what an
+  // earlier request left in it.
   list.clear();
   const bool wanted =
       procedures ? (options.includeProcedures != 0 || tablesIncludeProcedures != 0) : WantsTables(options);
@@ -138,7 +144,8 @@ void CConnection::FetchObjects(std::u16string_view catalogPattern, std::u16strin
   if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) throw rowset.MakeStatementError();
   rowset.SetCursorOpen(true);
 
-  // Procedures fetched only so that the tables can leave them out do not count against the maximum.
+  // The maximum is the number of entries handed out, procedures first; procedures fetched only so
+  // that the tables can leave them out do not count against it.
   const bool counted = !procedures || options.includeProcedures != 0;
   // Where SQLTables reports the procedures too, they are told apart by their qualified names.
   std::unordered_set<std::u16string> procedureNames;

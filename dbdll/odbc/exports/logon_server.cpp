@@ -186,8 +186,12 @@ class LogonAttempt {
   std::u16string NativeConnectionString() {
     std::optional<std::u16string> connectionString =
         NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
-    if (!connectionString) FailWithInternalError(Text::InvalidConnectionString, locale_);
-    return std::move(*connectionString);
+    if (connectionString) return std::move(*connectionString);
+    // A logon that names no connection string at all is not one the host could have built; a string
+    // that is given but does not parse is the user's, and the chain tells why.
+    const DbProperty* given = FindProperty(*completed_, logon_property::ConnectionString, false);
+    if (!given || GetPropertyText(*given).empty()) throw LogonFailure{DbErr_Unexpected, nullptr};
+    FailWithInternalError(Text::InvalidConnectionString, locale_);
   }
 
   // ---- Connecting ----

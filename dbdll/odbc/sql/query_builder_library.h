@@ -59,7 +59,8 @@ class QueryBuilderLibrary {
   QueryBuilderLibrary& operator=(const QueryBuilderLibrary&) = delete;
   ~QueryBuilderLibrary();
 
-  // Loads the companion on the first call. A load that failed is not tried again until Unload.
+  // Loads the companion on the first call. A load that failed is not tried again while this wrapper
+  // lives: the host starts the driver anew to have it tried.
   QueryBuilderAnswer<bool> EnsureLoaded();
   // Terminates and unloads the companion; answers its terminate result (DbErr_NotSupported without
   // that function), or DbErr_NoError when nothing was loaded. The next call loads it again.
