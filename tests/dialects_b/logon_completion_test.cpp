@@ -85,6 +85,8 @@ TEST(Db2DatabaseList, FallsBackToTheDataSourcesDatabaseAndIbmsDriverAddsTheDataS
       {true, u"sample", {u"SAMPLE"}, true},
       {true, u"reports", {u"sales", u"REPORTS"}, true},
       {true, u"bare", {u"BARE"}, true},
+      // A connection string without a data source: nothing to list, so the caller falls back.
+      {true, u"", {}, false},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(std::string(c.dsn, c.dsn + std::char_traits<char16_t>::length(c.dsn)) +

@@ -66,12 +66,14 @@ bool CMerantDB2MagicWand::GetDatabaseNames(std::vector<std::u16string>& names, C
   return names.size() > before;
 }
 
-// IBM's driver also knows its data source's name, in upper case, as a database.
+// IBM's driver also knows its data source's name, in upper case, as a database. A connection string
+// that names neither a data source nor a server gives no such name, and a blank entry is no database.
 bool CIBMDB2MagicWand::GetDatabaseNames(std::vector<std::u16string>& names, CConnection& connection) {
+  const std::size_t before = names.size();
   CMerantDB2MagicWand::GetDatabaseNames(names, connection);
   const std::u16string dsn = TQLib201::ToUpper(connection.GetDsn());
-  if (std::find(names.begin(), names.end(), dsn) == names.end()) names.push_back(dsn);
-  return true;
+  if (!dsn.empty() && std::find(names.begin(), names.end(), dsn) == names.end()) names.push_back(dsn);
+  return names.size() > before;
 }
 
 }  // namespace ovdb
