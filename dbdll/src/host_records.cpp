@@ -207,6 +207,10 @@ void DestroyDbTableInfo(DbTableInfo& table) noexcept {
   DeleteRecord(table.properties);
 }
 
+bool KeepsBigIntAsDouble(const DbTableInfo& table) {
+  return table.size >= 82 && table.extraFlag1 != 0;
+}
+
 DbFieldInfo& InitDbFieldInfo(DbFieldInfo& field) {
   field = DbFieldInfo{};
   field.size = sizeof(DbFieldInfo);

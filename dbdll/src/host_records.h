@@ -32,6 +32,9 @@ void DestroyDbKeyColumns(DbKeyColumns& columns) noexcept;
 DbTableInfo& InitDbTableInfo(DbTableInfo& table);
 DbTableInfo& CopyDbTableInfo(DbTableInfo& table, const DbTableInfo* source);
 void DestroyDbTableInfo(DbTableInfo& table) noexcept;
+// Whether a query on the table keeps 64-bit integers as doubles. The record of an earlier host is
+// too short to hold the flag, and does not ask for it.
+bool KeepsBigIntAsDouble(const DbTableInfo& table);
 
 DbFieldInfo& InitDbFieldInfo(DbFieldInfo& field);
 DbFieldInfo& CopyDbFieldInfo(DbFieldInfo& field, const DbFieldInfo* source);

@@ -117,6 +117,32 @@ TEST_P(FieldExportsTest, AnUnknownTableAnswersWithTheServersMessageAndHandsOutNo
   EXPECT_EQ(again.Names(), (std::vector<std::string>{"other"}));
 }
 
+// The host asks for 64-bit integers as doubles through a flag of the table record. The record of an
+// earlier host ends before that flag, so what lies there is none of the driver's business.
+TEST_P(FieldExportsTest, BigIntegersAreDoublesOnlyWhereTheTableRecordAsksForIt) {
+  session_.Run(u"DROP TABLE IF EXISTS counts");
+  session_.Run(u"CREATE TABLE counts (total bigint)");
+  struct Case {
+    uint32_t size;
+    uint16_t flag;
+    uint32_t type;
+  };
+  constexpr uint32_t kFullSize = sizeof(DbTableInfo);
+  constexpr uint32_t kEarlierHostSize = 80;
+  for (const Case& c : {Case{kFullSize, 0, DbValueType_Int64}, Case{kFullSize, 1, DbValueType_Double},
+                        Case{kEarlierHostSize, 1, DbValueType_Int64}}) {
+    DbTableInfo table = Record(u"counts", DbTableType_Table);
+    table.size = c.size;
+    table.extraFlag1 = c.flag;
+    FieldList list;
+    Errors errors;
+    ASSERT_EQ(FetchFields(table, list, errors), 0u) << ToUtf8(errors.Text());
+    ASSERT_EQ(list.count, 1u);
+    EXPECT_EQ(list.fields[0]->type, c.type) << "a record of " << c.size << " bytes with the flag " << c.flag;
+  }
+  session_.Run(u"DROP TABLE counts");
+}
+
 TEST_P(FieldExportsTest, MissingArgumentsAnswer12) {
   const DbTableInfo table = Record(u"a_b", DbTableType_Table);
   uint32_t count = 77;

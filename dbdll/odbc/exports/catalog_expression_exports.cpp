@@ -6,6 +6,7 @@
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/server_handle.h"
 #include "dbdll/odbc/rowset/rowset.h"
+#include "dbdll/src/host_records.h"
 #include "ovdb/exports.h"
 #include "src/settings.h"
 
@@ -63,7 +64,7 @@ DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, u
     }
 
     ovdb::CRowset rowset(connection);
-    if (nTables > 0) rowset.keepBigIntAsDouble = tables[0]->extraFlag1 != 0;
+    if (nTables > 0) rowset.keepBigIntAsDouble = ovdb::KeepsBigIntAsDouble(*tables[0]);
     rowset.ExecDirect(text);
     if (rowset.DescribeColumns() != 1) return DbErr_Unexpected;
     const ovdb::CColumn& column = rowset.ColumnAt(0);

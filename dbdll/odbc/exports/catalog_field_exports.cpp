@@ -150,7 +150,7 @@ DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameter
   if (available.result != DbErr_NoError) return available.result;
   if (!available.connection) return DbErr_Unexpected;
   CRowset rowset(*available.connection);
-  rowset.keepBigIntAsDouble = table.extraFlag1 != 0;
+  rowset.keepBigIntAsDouble = KeepsBigIntAsDouble(table);
   if (!rowset.dialect) return DbErr_Unexpected;
 
   const ProcedureSchemaMode mode = SchemaMode(*rowset.dialect);
