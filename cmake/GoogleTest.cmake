@@ -12,6 +12,11 @@ if(OVDB_SANITIZE)
     target_compile_options(${t} PRIVATE -fsanitize=address,undefined)
   endforeach()
 endif()
+if(OVDB_SANITIZE_THREADS)
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE -fsanitize=thread)
+  endforeach()
+endif()
 
 # One test program per folder of tests; under Wine when cross-compiled (CMake's emulator).
 function(ovdb_add_test_program name)

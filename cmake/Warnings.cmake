@@ -14,3 +14,9 @@ if(OVDB_SANITIZE)
                          -fno-sanitize-recover=all)
   target_link_options(ovdb_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The thread sanitizer cannot be combined with the address sanitizer; its build runs the threads test.
+if(OVDB_SANITIZE_THREADS)
+  target_compile_options(ovdb_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(ovdb_options INTERFACE -fsanitize=thread)
+endif()

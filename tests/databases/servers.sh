@@ -16,6 +16,8 @@
 #   OVDB_TEST_SQLITE_DSN, OVDB_TEST_SQLITE_FILE
 #   OVDB_TEST_POSTGRES_* and OVDB_TEST_MARIADB_*: DSN, FILEDSN, DRIVER, HOST, PORT, USER, PASSWORD,
 #                                                 DATABASE, OTHER_DATABASE
+#   OVDB_TEST_POSTGRES_CURSOR_DSN: the same PostgreSQL database, its rows read from the server as they
+#                            are fetched
 #   OVDB_TEST_SCRIPTED_DSN, OVDB_TEST_SCRIPTED_DRIVER, OVDB_TEST_SCRIPTED_FOLDER: the scripted driver's
 #                            DSN and name, and the folder where tests put SQLConnect's scripts
 #   OVDB_TEST_LEGACY_DRIVER: the older driver name "SQL Server", registered for the PostgreSQL driver;
@@ -253,6 +255,17 @@ Server = $host
 Port = $maria_port
 Database = $database
 
+# The PostgreSQL database with its rows read from the server while they are fetched, through a
+# cursor of 100 rows at a time, instead of loaded whole at execution.
+[ovdb_postgres_cursor]
+Driver = OVDB PostgreSQL
+Servername = $host
+Port = $pg_port
+Database = $database
+BoolsAsChar = 0
+UseDeclareFetch = 1
+Fetch = 100
+
 [ovdb_scripted]
 Driver = OVDB Scripted
 ScriptFolder = $dir/scripts
@@ -285,6 +298,7 @@ write_env() {
       OVDB_TEST_POSTGRES_PORT "$pg_port" OVDB_TEST_POSTGRES_USER "$user" \
       OVDB_TEST_POSTGRES_PASSWORD "$pg_password" OVDB_TEST_POSTGRES_DATABASE "$database" \
       OVDB_TEST_POSTGRES_OTHER_DATABASE "$other_database" \
+      OVDB_TEST_POSTGRES_CURSOR_DSN ovdb_postgres_cursor \
       OVDB_TEST_MARIADB_DSN ovdb_mariadb OVDB_TEST_MARIADB_FILEDSN "$dir/mariadb.dsn" \
       OVDB_TEST_MARIADB_DRIVER "OVDB MariaDB" OVDB_TEST_MARIADB_HOST "$host" \
       OVDB_TEST_MARIADB_PORT "$maria_port" OVDB_TEST_MARIADB_USER "$user" \
