@@ -141,5 +141,44 @@ TEST(BindingChoice, HostBuffersTakeTheValueDirectlyOrByConversion) {
   }
 }
 
+class LongColumnDialect : public CMagicWand {
+ public:
+  explicit LongColumnDialect(bool bindsBesideLongColumns) : bindsBesideLongColumns_(bindsBesideLongColumns) {}
+  bool CanBindWithLongColumns() override { return bindsBesideLongColumns_; }
+
+ private:
+  bool bindsBesideLongColumns_;
+};
+
+// Beside a long column a column is bound only where the dialect allows it and the query asked for
+// it; the long column itself never is.
+TEST(BindingChoice, ColumnsBesideALongOneAreBoundOnlyWhenDialectAndQueryAllowIt) {
+  struct Case {
+    const char* name;
+    bool hasLongColumn;
+    bool dialectAllows;
+    bool executedInMode2;
+    bool shortBound;
+    bool longBound;
+  };
+  const Case cases[] = {
+      {"no long column", false, false, false, true, true},
+      {"dialect refuses", true, false, true, false, false},
+      {"query did not ask", true, true, false, false, false},
+      {"both allow", true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRowset rowset(SQL_NULL_HSTMT, nullptr, std::make_unique<LongColumnDialect>(c.dialectAllows));
+    rowset.columns.push_back(Column(SQL_INTEGER));
+    rowset.columns.push_back(Column(SQL_LONGVARCHAR, 100000));
+    rowset.columnCount = 2;
+    rowset.hasLongColumn = c.hasLongColumn;
+    rowset.SetExecuteMode(c.executedInMode2);
+    EXPECT_EQ(rowset.CanBindColumn(0), c.shortBound);
+    EXPECT_EQ(rowset.CanBindColumn(1), c.longBound);
+  }
+}
+
 }  // namespace
 }  // namespace ovdb::testing

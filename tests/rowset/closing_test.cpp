@@ -89,5 +89,31 @@ TEST_F(ClosingRowsets, AFinishedStatementIsNotRunAgain) {
   EXPECT_EQ(Calls("SQLCloseCursor").size(), 2u) << "closed once more";
 }
 
+// Any other refusal to close leaves nothing that freeing the statement does not end.
+TEST_F(ClosingRowsets, AnyOtherCloseFailureIsDroppedAndTheStatementFreed) {
+  const auto connection =
+      Open(Scripted(std::u16string(kSales) + u";FailAt.SQLCloseCursor.sales=1:24000:0:Invalid cursor state"));
+  ASSERT_TRUE(connection->isConnected) << Why(*connection);
+  try {
+    CRowset rowset(*connection);
+    const int32_t id = 5;
+    BindId(rowset, id);
+    ASSERT_EQ(rowset.ExecDirect(u"SELECT id FROM sales WHERE id = ?"), SQL_SUCCESS);
+    rowset.SetCursorOpen(true);
+    rowset.Close();
+    EXPECT_FALSE(rowset.statementOpen);
+    EXPECT_EQ(connection->busy, 0u);
+  } catch (const CErrorList& failure) {
+    ADD_FAILURE() << Describe(failure);
+  }
+  const std::vector<std::string> closes = Calls("SQLCloseCursor");
+  ASSERT_EQ(closes.size(), 1u) << "not closed again";
+  EXPECT_TRUE(Contains(closes.front(), "Return=SQL_ERROR")) << closes.front();
+  const std::vector<std::string> frees = Calls("SQLFreeHandle");
+  ASSERT_FALSE(frees.empty());
+  EXPECT_TRUE(Contains(frees.front(), "SQL_HANDLE_STMT")) << frees.front();
+  EXPECT_TRUE(Contains(frees.front(), "Return=SQL_SUCCESS")) << frees.front();
+}
+
 }  // namespace
 }  // namespace ovdb::testing

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbdll/src/typed_value.h"
 #include "dbdll/src/value_types.h"
+#include "platform/library.h"
 #include "platform/process.h"
+#include "src/string_table.h"
 #include "tests/rowset/rowset_fixture.h"
 
 namespace ovdb::testing {
@@ -148,6 +151,36 @@ TEST(LongTextWidening, NarrowTextIsWidenedWithinItsLength) {
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(std::u16string(wide.get()), c.wide);
   }
+}
+
+// The piece sizes come from the string table when it holds a number above 0 for them.
+TEST(LongValuePieces, SizesComeFromTheStringTableWhenTheyAreNumbers) {
+  struct Case {
+    const char16_t* binary;
+    const char16_t* text;
+    uint32_t binaryChunkSize;
+    uint32_t textChunkSize;
+  };
+  const Case cases[] = {
+      {u"4096", u"8192", 4096, 8192},
+      {u"0", u"-5", 65536, 65536},
+      {u"many", u"", 65536, 65536},
+  };
+  std::unique_ptr<ResourceStringManager> kept = RemoveResourceStringManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TQLib201::ToUtf8(c.binary));
+    auto manager = std::make_unique<ResourceStringManager>();
+    manager->Initialize(
+        u"long_value_pieces_test", platform::ThisModule(),
+        {{TextId(Text::LongBinaryPieceSize), c.binary}, {TextId(Text::LongTextPieceSize), c.text}});
+    InstallResourceStringManager(std::move(manager));
+    CRowset rowset(SQL_NULL_HSTMT, nullptr, nullptr);
+    rowset.LoadChunkSizes(u"en");
+    EXPECT_EQ(rowset.binaryChunkSize, c.binaryChunkSize);
+    EXPECT_EQ(rowset.textChunkSize, c.textChunkSize);
+    RemoveResourceStringManager();
+  }
+  if (kept) InstallResourceStringManager(std::move(kept));
 }
 
 }  // namespace

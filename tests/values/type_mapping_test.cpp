@@ -148,8 +148,9 @@ TEST(TypeMapping, DigitsKindsTableTypesAndDirections) {
   };
   for (auto [kind, direction] : directions) EXPECT_EQ(convertor.GetParameterDirection(kind), direction);
 
-  const std::pair<uint32_t, DbResult> messages[] = {{21, 12}, {22, 12}, {26, 12},
-                                                    {24, 10}, {25, 11}, {64, 11}};
+  // 74, binding a column the result does not have, is the driver's own.
+  const std::pair<uint32_t, DbResult> messages[] = {
+      {21, 12}, {22, 12}, {26, 12}, {24, 10}, {25, 11}, {64, 11}, {74, DbErr_FieldNotFound}};
   for (auto [id, code] : messages) EXPECT_EQ(convertor.ErrorCodeForMessageId(id), code) << id;
 }
 
