@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "dbdll/odbc/logon/dialog_tree.h"
 #include "dbdll/odbc/logon/logon_property_names.h"
 #include "dbdll/src/host_records.h"
 #include "dbdll/src/properties.h"
@@ -34,10 +33,29 @@ Dialog FetchDialog(const DbLogonInfo& saved) {
   return Dialog(dialog);
 }
 
+// The host's own walk through the tree: the first property of the name, depth first.
+DbProperty* FindDeep(const DbPropertyCollection& tree, std::u16string_view name) {
+  for (uint32_t i = 0; i < tree.count; ++i) {
+    DbProperty* property = tree.items[i];
+    if (!property) continue;
+    if (property->name && name == property->name) return property;
+    if (property->children) {
+      if (DbProperty* found = FindDeep(*property->children, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
 DbProperty& Find(DbPropertyCollection& tree, std::u16string_view name) {
-  DbProperty* property = FindPropertyByNameDeep(tree, name);
+  DbProperty* property = FindDeep(tree, name);
   if (!property) throw std::runtime_error("the dialog has no " + ToUtf8(name));
   return *property;
+}
+
+DbPropertyCollection& ChildrenOf(DbProperty& property) {
+  if (!property.children)
+    throw std::runtime_error("the dialog's " + ToUtf8(property.name) + " has no children");
+  return *property.children;
 }
 
 uint32_t NumberOf(const DbProperty& property) {
@@ -71,7 +89,7 @@ std::vector<uint32_t> Send(DbPropertyCollection& tree, std::u16string_view name,
       RemoveProperty(ChildrenOf(target), PropInfo_TabProperties, {});
       for (uint32_t t = 0; t < value.children->count; ++t) {
         DbProperty& tab = *value.children->items[t];
-        if (tab.children && FindPropertyByNameDeep(*tab.children, PropInfo_Tab))
+        if (tab.children && FindDeep(*tab.children, PropInfo_Tab))
           AppendPropertyCopy(ChildrenOf(target), &Find(*tab.children, PropInfo_TabProperties));
       }
     }
