@@ -13,10 +13,21 @@ std::atomic<int64_t> liveBlocks{0};
 std::atomic<int64_t> allocations{0};
 // How many allocations may still succeed on this thread; negative: no limit.
 thread_local int64_t allocationsLeft = -1;
+// Whether only the one allocation fails (then the limit is lifted), and whether it came.
+thread_local bool failOnlyOne = false;
+thread_local bool failedOne = false;
+// Nesting depth of UncountedAllocations.
+thread_local int uncountedDepth = 0;
 
 void* Allocate(std::size_t bytes) {
-  if (allocationsLeft == 0) throw std::bad_alloc();
-  if (allocationsLeft > 0) --allocationsLeft;
+  if (uncountedDepth == 0 && allocationsLeft == 0) {
+    if (failOnlyOne) {
+      allocationsLeft = -1;
+      failedOne = true;
+    }
+    throw std::bad_alloc();
+  }
+  if (uncountedDepth == 0 && allocationsLeft > 0) --allocationsLeft;
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
   if (!block) throw std::bad_alloc();
   ++allocations;
@@ -50,6 +61,29 @@ FailingAllocations::FailingAllocations(std::size_t allowed) {
 
 FailingAllocations::~FailingAllocations() {
   allocationsLeft = -1;
+}
+
+FailingAllocation::FailingAllocation(std::size_t allowed) {
+  allocationsLeft = static_cast<int64_t>(allowed);
+  failOnlyOne = true;
+  failedOne = false;
+}
+
+FailingAllocation::~FailingAllocation() {
+  allocationsLeft = -1;
+  failOnlyOne = false;
+}
+
+bool FailingAllocation::Hit() const {
+  return failedOne;
+}
+
+UncountedAllocations::UncountedAllocations() {
+  ++uncountedDepth;
+}
+
+UncountedAllocations::~UncountedAllocations() {
+  --uncountedDepth;
 }
 
 int64_t ExpectEachAllocationFailureReleasesAll(const std::function<void()>& attempt,

@@ -24,6 +24,29 @@ class FailingAllocations {
   FailingAllocations& operator=(const FailingAllocations&) = delete;
 };
 
+// While it lives, only the allocation that follows the first `allowed` ones on this thread fails;
+// those after it succeed again, as when memory runs short for a moment.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(std::size_t allowed);
+  ~FailingAllocation();
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
+
+  // Whether that allocation came, so that it failed.
+  bool Hit() const;
+};
+
+// While it lives, the allocations of this thread neither fail nor count towards one that is to
+// fail: for a test's own bookkeeping in the middle of a run whose allocations are failed.
+class UncountedAllocations {
+ public:
+  UncountedAllocations();
+  ~UncountedAllocations();
+  UncountedAllocations(const UncountedAllocations&) = delete;
+  UncountedAllocations& operator=(const UncountedAllocations&) = delete;
+};
+
 // Runs the work with each allocation in turn failing, until a run completes. Answers what that run
 // answered and how many runs ran out of memory before it.
 template <typename Work>

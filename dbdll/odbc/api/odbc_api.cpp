@@ -73,11 +73,13 @@ SQLRETURN COdbcapi::Connect(SQLHDBC hdbc, const std::u16string& dsn, const std::
                             const std::u16string& password) {
   Trace(TraceLevel::Progress, u"Beginning COdbcapi::Connect");
   SQLRETURN result = SQL_ERROR;
+  // Our own copies are made outside the guard: running out of memory for them is no failed
+  // connect, and the export answers it as such.
+  const std::u16string paddedDsn = PaddedForConnect(dsn);
+  const std::u16string paddedUser = PaddedForConnect(user);
+  const std::u16string paddedPassword = PaddedForConnect(password);
   // Some drivers raise their own exceptions through the driver manager; they must not leave here.
   try {
-    const std::u16string paddedDsn = PaddedForConnect(dsn);
-    const std::u16string paddedUser = PaddedForConnect(user);
-    const std::u16string paddedPassword = PaddedForConnect(password);
     result = SQLConnectW(hdbc, SqlText(paddedDsn.c_str()), SQL_NTS, SqlText(paddedUser.c_str()), SQL_NTS,
                          SqlText(paddedPassword.c_str()), SQL_NTS);
   } catch (...) {
@@ -91,12 +93,13 @@ SQLRETURN COdbcapi::DriverConnect(SQLHDBC hdbc, SQLHWND window, const std::u16st
                                   SQLUSMALLINT& completion) {
   Trace(TraceLevel::Progress, u"Beginning COdbcapi::DriverConnect");
   SQLRETURN result = SQL_ERROR;
+  // The buffers are made outside the guard, as for Connect. Room for the answer is made before the
+  // connect: running out of memory after it would report an open connection as failed, and nobody
+  // would close it.
+  std::u16string completed = OutputBuffer(kCompletedConnectionStringChars);
+  std::u16string answer;
+  answer.reserve(kCompletedConnectionStringChars);
   try {
-    std::u16string completed = OutputBuffer(kCompletedConnectionStringChars);
-    // Room for the answer is made before the connect: running out of memory after it would report
-    // an open connection as failed, and nobody would close it.
-    std::u16string answer;
-    answer.reserve(kCompletedConnectionStringChars);
     SQLSMALLINT completedLength = 0;
     result = SQLDriverConnectW(hdbc, window, SqlText(in.c_str()), SQL_NTS, SqlText(completed.data()),
                                CharsAsLength<SQLSMALLINT>(kCompletedConnectionStringChars), &completedLength,

@@ -148,7 +148,9 @@ void CConnection::ChooseEnvironment(std::optional<std::u16string> driverFile) {
 void CConnection::TakeDialectAndApi() {
   odbcApi = serverIdentifier.GetOdbcApi();
   magicWand = serverIdentifier.GetMagicWand();
-  if (!odbcApi || !magicWand) throw MakeInternalError(Text::NotEnoughMemory);
+  // The factories come back empty only when memory ran out, which every export answers as such; as
+  // an internal error it would read as a failed logon.
+  if (!odbcApi || !magicWand) throw std::bad_alloc();
 }
 
 void CConnection::AllocateHandles() {
