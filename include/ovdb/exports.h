@@ -211,8 +211,9 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    driver (*kind DbValueKind_DriverMemory): a larger buffer or a long text, freed with
    DbFreeFieldValue, or for a long binary value the handle of a global-memory block, which the host
    releases itself. *type is the value's DbValueType. A NULL value sets *isNull to 1 and leaves type
-   and kind alone; *value becomes null unless a buffer was bound. Numbers in a buffer the host bound
-   are doubles holding the value times 100; dates and times are DbDateTime; short text is cut to the
+   and kind alone; *value becomes null unless a buffer was bound. A NULL long value only makes *value
+   null, leaving *isNull as it was (an empty long binary value is null too). Numbers in a buffer the host
+   bound are doubles holding the value times 100; dates and times are DbDateTime; short text is cut to the
    buffer. Answers 0; 12 for a null handle or binding; 11; 10; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
                                         uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
