@@ -6,9 +6,12 @@
 
 #include "bench/odbc_connection.h"
 #include "platform/utf.h"
+#include "tests/support/braced.h"
 
 namespace ovdb::bench {
 namespace {
+
+using testing::Braced;
 
 std::string Setting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -27,15 +30,6 @@ std::u16string Setting16(const std::string& name) {
 BenchDatabase Server(const char* name, Dialect dialect, const std::string& prefix) {
   return {name, dialect, Setting16(prefix + "_DSN"), Setting16(prefix + "_USER"),
           Setting16(prefix + "_PASSWORD")};
-}
-
-std::string Braced(std::string_view value) {
-  std::string braced = "{";
-  for (const char c : value) {
-    braced.push_back(c);
-    if (c == '}') braced.push_back('}');
-  }
-  return braced + "}";
 }
 
 // The eight columns, in each database's own words.

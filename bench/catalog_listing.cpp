@@ -10,7 +10,6 @@
 
 #include "bench/driver_reading.h"
 #include "bench/odbc_connection.h"
-#include "platform/utf.h"
 
 namespace ovdb::bench {
 namespace {
@@ -57,16 +56,6 @@ TextColumn BindText(const OdbcStatement& statement, SQLUSMALLINT number) {
       SQLBindCol(statement.get(), number, SQL_C_WCHAR, column.buffer.get(), column.bytes, &column.indicator),
       "SQLBindCol");
   return column;
-}
-
-void Expect(std::string_view what, DbResult result, DbErrorInfo* errors) {
-  std::string text(what);
-  text += " answered " + std::to_string(result);
-  for (const DbErrorInfo* node = errors; node; node = node->next) {
-    if (node->text) text += ": " + platform::Utf16ToUtf8(node->text);
-  }
-  DbFreeErrorInfo(errors);
-  if (result != DbErr_NoError) throw DriverFailure(text);
 }
 
 struct Qualifiers {

@@ -29,11 +29,6 @@ constexpr uint64_t kFirstRows = 100;
   throw DriverFailure(text);
 }
 
-void Expect(std::string_view what, DbResult result, DbErrorInfo* errors) {
-  if (result != DbErr_NoError) Fail(what, result, errors);
-  if (errors) DbFreeErrorInfo(errors);
-}
-
 // A logon record as a host builds it: text properties that the record borrows.
 class LogonRecord {
  public:
@@ -209,6 +204,27 @@ void ReadValue(DbRowsetHandle* rowset, const DbFieldBinding* binding, std::byte*
   }
 }
 
+// True for a record read, false at the end of the data; any other answer fails the run.
+bool RecordRead(std::string_view what, DbResult result, DbErrorInfo* errors) {
+  if (result == DbErr_EndOfData) {
+    DbFreeErrorInfo(errors);
+    return false;
+  }
+  if (result != DbErr_NoError) Fail(what, result, errors);
+  return true;
+}
+
+// Reads record after record with its values until the end, counting what the rows after the first
+// ones allocate.
+template <typename ReadRecordAndValues>
+ReadMemory ReadUntilEnd(ReadRecordAndValues readRecordAndValues) {
+  ReadMemory memory;
+  SettledMemory settled;
+  while (readRecordAndValues(memory)) settled.Row(memory);
+  settled.Finish(memory);
+  return memory;
+}
+
 // Releases a value that the driver handed over, as its host would once done with it; the host knows
 // no length of a text without reading it through, which is no part of reading it.
 bool ReleaseHandedOver(void* value, uint32_t type) {
@@ -221,6 +237,11 @@ bool ReleaseHandedOver(void* value, uint32_t type) {
 }
 
 }  // namespace
+
+void Expect(std::string_view what, DbResult result, DbErrorInfo* errors) {
+  if (result != DbErr_NoError) Fail(what, result, errors);
+  if (errors) DbFreeErrorInfo(errors);
+}
 
 StartedDriver::StartedDriver() {
   DbInitInfo info{};
@@ -282,24 +303,16 @@ ReadMemory ReadBoundRecords(DbServerHandle* server, std::u16string_view query) {
   DbReadOptions options{};
   options.fetchOption = 1;
 
-  ReadMemory memory;
-  SettledMemory settled;
-  for (;;) {
+  return ReadUntilEnd([&](ReadMemory& memory) {
     DbErrorInfo* errors = nullptr;
     const DbResult result =
         DbReadRecordEx(rowset.get(), DbReadDirection_Next, nullptr, &options, bindings.data(), nullptr,
                        nullptr, count, nullFlags.data(), types.data(), kinds.data(), &errors);
-    if (result == DbErr_EndOfData) {
-      DbFreeErrorInfo(errors);
-      break;
-    }
-    if (result != DbErr_NoError) Fail("DbReadRecordEx", result, errors);
+    if (!RecordRead("DbReadRecordEx", result, errors)) return false;
     for (const HostField* field : readByValue)
       ReadValue(rowset.get(), field->binding.get(), field->buffer.get(), field->size, memory);
-    settled.Row(memory);
-  }
-  settled.Finish(memory);
-  return memory;
+    return true;
+  });
 }
 
 ReadMemory ReadEveryField(DbServerHandle* server, std::u16string_view query) {
@@ -320,23 +333,14 @@ ReadMemory ReadEveryField(DbServerHandle* server, std::u16string_view query) {
   DbReadOptions options{};
   options.fetchOption = 1;
 
-  ReadMemory memory;
-  SettledMemory settled;
-  for (;;) {
+  return ReadUntilEnd([&](ReadMemory& memory) {
     DbErrorInfo* errors = nullptr;
     const DbResult result = DbReadRecord(rowset.get(), DbReadDirection_Next, nullptr, &options, &errors);
-    if (result == DbErr_EndOfData) {
-      DbFreeErrorInfo(errors);
-      break;
-    }
-    if (result != DbErr_NoError) Fail("DbReadRecord", result, errors);
-    for (const HostField& field : fields) {
+    if (!RecordRead("DbReadRecord", result, errors)) return false;
+    for (const HostField& field : fields)
       ReadValue(rowset.get(), field.binding.get(), field.buffer.get(), field.size, memory);
-    }
-    settled.Row(memory);
-  }
-  settled.Finish(memory);
-  return memory;
+    return true;
+  });
 }
 
 uint64_t ReadLongValues(DbServerHandle* server, std::u16string_view query) {
@@ -356,11 +360,7 @@ uint64_t ReadLongValues(DbServerHandle* server, std::u16string_view query) {
   for (;;) {
     DbErrorInfo* readErrors = nullptr;
     const DbResult result = DbReadRecord(rowset.get(), DbReadDirection_Next, nullptr, &options, &readErrors);
-    if (result == DbErr_EndOfData) {
-      DbFreeErrorInfo(readErrors);
-      break;
-    }
-    Expect("DbReadRecord", result, readErrors);
+    if (!RecordRead("DbReadRecord", result, readErrors)) break;
     void* value = nullptr;
     uint16_t isNull = 0;
     uint32_t type = fields.front().type;

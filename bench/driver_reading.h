@@ -16,6 +16,10 @@ class DriverFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Throws a DriverFailure with the export's answer and its chain unless it answered success; the
+// chain is released either way.
+void Expect(std::string_view what, DbResult result, DbErrorInfo* errors);
+
 // DbInitialize for the life of the object.
 class StartedDriver {
  public:

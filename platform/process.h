@@ -10,8 +10,10 @@ namespace ovdb::platform {
 // The variable's value; empty when it is not set.
 std::u16string GetEnvironmentText(std::u16string_view name);
 
-// Sets the process error mode (SetErrorMode on Windows; nothing on Linux) and answers the former one.
+#if defined(_WIN32)
+// Sets the process error mode and answers the former one. Linux has no such mode and no caller.
 unsigned SetProcessErrorMode(unsigned mode);
+#endif
 
 // Narrow text in the ANSI code page (the thread's on Windows, UTF-8 on Linux) to UTF-16 and back.
 std::u16string FromAnsi(std::string_view text);

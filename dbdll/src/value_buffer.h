@@ -1,6 +1,5 @@
-// The buffer into which one column's value is read, kept from row to row. It starts as the host's
-// buffer when the host gave one; a value that does not fit gets a buffer of the driver's own, which
-// later values reuse while they fit.
+// The buffer into which a column's value is read: the host's when it gave one large enough, else
+// one of the driver's own, which goes to the host with the value or is released with the buffer.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,9 @@
 #include "ovdb/base.h"
 
 /* A date, a time or both. Days are Julian day numbers (the Julian calendar before 15 October 1582,
-   the Gregorian from then on; 1 January 2000 is 2451544); -1 marks an absent part. */
+   the Gregorian from then on; 1 January 2000 is 2451544). The value's type says which parts count:
+   a value read from a column holds 0 in the part its type leaves out, a value converted from another
+   type holds -1 there. A date read that is no valid date has the day -1. */
 typedef struct DbDateTime {
   int32_t julianDay;
   int32_t secondsOfDay; /* hour * 3600 + minute * 60 + second */

@@ -11,11 +11,6 @@ std::u16string GetEnvironmentText(std::u16string_view name) {
   return value ? Utf8ToUtf16(value) : std::u16string();
 }
 
-// Linux shows no error dialogs.
-unsigned SetProcessErrorMode(unsigned) {
-  return 0;
-}
-
 std::u16string FromAnsi(std::string_view text) {
   return Utf8ToUtf16(text);
 }

@@ -4,26 +4,16 @@
 // Each case checks the answer, what was handed out, the chain and what the driver was sent.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/logon/host_logon.h"
 #include "tests/query/query_session.h"
-#include "tests/support/test_databases.h"
+#include "tests/query_scripted/scripted_fixture.h"
 
 namespace ovdb::query_testing {
 namespace {
 
-using logon_testing::CallLog;
-using logon_testing::HostLogon;
-using logon_testing::LogonAnswer;
-using logon_testing::Setting;
-using logon_testing::Setting16;
-using logon_testing::ToUtf16;
 using logon_testing::ToUtf8;
 
 // Two tables and a view of one catalog and owner; the second table has no remarks.
@@ -34,22 +24,8 @@ const std::vector<std::string> kTablesScript = {
     "Row.tables.3=sales|dbo|totals|VIEW|third remark",
 };
 
-std::vector<std::string> With(std::vector<std::string> script, const std::vector<std::string>& more) {
-  script.insert(script.end(), more.begin(), more.end());
-  return script;
-}
-
 std::string Text(const DbChar* text) {
   return text ? ToUtf8(text) : std::string();
-}
-
-std::string ChainText(const DbErrorInfo* errors) {
-  std::string text;
-  for (const DbErrorInfo* node = errors; node; node = node->next) {
-    if (!text.empty()) text += " / ";
-    text += ToUtf8(node->text ? node->text : u"");
-  }
-  return text;
 }
 
 DbTableListOptions TablesRequest(bool procedures = false) {
@@ -97,35 +73,16 @@ struct ParameterList {
   DbParameterInfo** parameters = nullptr;
 };
 
-class ScriptedCatalog : public ::testing::Test {
+class ScriptedCatalog : public ScriptedLogonTest {
  protected:
-  ScriptedCatalog()
-      : log_(Name(".log").c_str()),
-        scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + Name(".script")) {}
+  ScriptedCatalog() : ScriptedLogonTest("catalog_scripted_") {}
 
- public:
-  ~ScriptedCatalog() override {
-    logon_.reset();
-    std::remove(testing::LocalPath(scriptPath_).c_str());
-  }
-
- protected:
+  // Each logon of a case starts a log of its own.
   void LogOn(const std::vector<std::string>& script) {
     logon_.reset();
-    // Each logon of a case starts a log of its own.
-    std::remove(testing::LocalPath(ToUtf8(log_.Path())).c_str());
-    std::ofstream file(testing::LocalPath(scriptPath_), std::ios::binary | std::ios::trunc);
-    for (const std::string& line : script) file << line << "\n";
-    file.close();
-    HostLogon logon;
-    logon.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
-        .Text(u"Log", log_.Path())
-        .Text(u"Script", ToUtf16(scriptPath_));
-    logon_.emplace(logon_testing::LogOn(logon.get()));
-    ASSERT_EQ(logon_->result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(logon_->AllErrorText());
+    ForgetCalls();
+    ScriptedLogonTest::LogOn(script);
   }
-
-  DbServerHandle* server() const { return logon_->server; }
 
   DbResult ListTables(const DbTableListOptions& request, TableList& list, Errors& errors) {
     return DbFetchTableList(server(), &request, nullptr, 0, &list.tables, &list.count, &errors.head);
@@ -134,34 +91,6 @@ class ScriptedCatalog : public ::testing::Test {
   DbResult FetchFields(const DbTableInfo& table, FieldList& list, Errors& errors) {
     return DbFetchTableFields(server(), &table, 0, nullptr, nullptr, &list.count, &list.fields, &errors.head);
   }
-
-  // The log's lines of one function, each without its name.
-  std::vector<std::string> Calls(const std::string& function) const {
-    std::vector<std::string> calls;
-    std::istringstream lines(log_.Text());
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind(function + "\t", 0) == 0) calls.push_back(line.substr(function.size() + 1));
-    }
-    return calls;
-  }
-
-  std::vector<std::string> Returns(const std::string& function) const {
-    std::vector<std::string> returns;
-    for (const std::string& call : Calls(function)) returns.push_back(call.substr(call.rfind("Return=") + 7));
-    return returns;
-  }
-
-  logon_testing::StartedDriver driver_{1};
-  std::optional<LogonAnswer> logon_;
-  CallLog log_;
-
- private:
-  static std::string Name(const char* suffix) {
-    return std::string("catalog_scripted_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
-  }
-
-  std::string scriptPath_;
 };
 
 const std::string kDone = "SQL_SUCCESS";

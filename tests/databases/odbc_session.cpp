@@ -33,15 +33,6 @@ SQLSMALLINT Length(const std::u16string& text) {
 
 }  // namespace
 
-std::string Braced(std::string_view value) {
-  std::string braced = "{";
-  for (const char c : value) {
-    braced.push_back(c);
-    if (c == '}') braced.push_back('}');
-  }
-  return braced + "}";
-}
-
 OdbcSession::OdbcSession() {
   EXPECT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)));
   EXPECT_TRUE(SQL_SUCCEEDED(

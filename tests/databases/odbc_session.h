@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "tests/support/braced.h"
 #include "tests/support/test_databases.h"
 
 namespace ovdb::testing {
-
-// A connection-string value in braces, so that ";" and "}" in it stay part of it.
-std::string Braced(std::string_view value);
 
 struct DiagnosticRecord {
   std::string sqlState;

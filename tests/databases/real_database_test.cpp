@@ -114,7 +114,8 @@ TEST(RealDatabases, OnlyTheTestDataSourcesAreListed) {
   std::sort(names.begin(), names.end());
   const std::vector<std::string> expected = {
       DatabaseSetting("OVDB_TEST_MARIADB_DSN"), DatabaseSetting("OVDB_TEST_POSTGRES_DSN"),
-      DatabaseSetting("OVDB_TEST_SCRIPTED_DSN"), DatabaseSetting("OVDB_TEST_SQLITE_DSN")};
+      DatabaseSetting("OVDB_TEST_POSTGRES_CURSOR_DSN"), DatabaseSetting("OVDB_TEST_SCRIPTED_DSN"),
+      DatabaseSetting("OVDB_TEST_SQLITE_DSN")};
   EXPECT_EQ(names, expected);
   std::sort(mariaDialects.begin(), mariaDialects.end());
   std::sort(scriptedDialects.begin(), scriptedDialects.end());

@@ -14,6 +14,11 @@
 namespace ovdb {
 namespace {
 
+// The value delivered by the routine that the column's SQL and C types choose, as a reader calls it.
+FieldConversion Convert(const CColumn& column, const CData& data, const FieldTarget& target, uint32_t& type) {
+  return ChooseFieldConverter(column.sqlType, column.cType)(column, data, target, type);
+}
+
 CColumn Column(SQLSMALLINT sqlType, SQLSMALLINT cType, uint32_t bindSize) {
   CColumn column;
   column.name = u"amount";
@@ -77,7 +82,7 @@ struct ConversionCase {
 
 // Each routine that the column's SQL type and C type choose, with the forms it refuses; the target
 // is larger than any value, so a routine that writes more than its value shows in the filler.
-TEST(ConvertFieldValue, DeliversEachTypeFromTheBufferItWasReadWith) {
+TEST(ChooseFieldConverter, DeliversEachTypeFromTheBufferItWasReadWith) {
   constexpr uint32_t kTargetBytes = 24;
   const ConversionCase cases[] = {
       {"small integer widened", SQL_SMALLINT, SQL_C_SSHORT, Bytes(int16_t{-5}), false, DbValueType_Int16,
@@ -237,8 +242,7 @@ TEST(ConvertFieldValue, DeliversEachTypeFromTheBufferItWasReadWith) {
     std::vector<std::byte> target(kTargetBytes, std::byte{kFiller});
     uint32_t type = c.typeIn;
 
-    EXPECT_EQ(ConvertFieldValue(column, data, FieldTarget{target.data(), kTargetBytes, c.boundToHost}, type),
-              c.result);
+    EXPECT_EQ(Convert(column, data, FieldTarget{target.data(), kTargetBytes, c.boundToHost}, type), c.result);
     EXPECT_EQ(type, c.typeOut);
     std::vector<std::byte> expected = c.delivered;
     expected.resize(kTargetBytes, std::byte{kFiller});
@@ -248,7 +252,7 @@ TEST(ConvertFieldValue, DeliversEachTypeFromTheBufferItWasReadWith) {
 
 // An exact column read as doubles: each value is the DECIMAL that the general conversion of a double
 // finds, whether or not it is a whole number of the column's smallest units.
-TEST(ConvertFieldValue, ExactNumbersReadAsDoublesMatchTheGeneralConversion) {
+TEST(ChooseFieldConverter, ExactNumbersReadAsDoublesMatchTheGeneralConversion) {
   struct Case {
     double value;
     SQLSMALLINT scale;
@@ -280,9 +284,8 @@ TEST(ConvertFieldValue, ExactNumbersReadAsDoublesMatchTheGeneralConversion) {
     data.lengthIndicator = sizeof(double);
     DbDecimal delivered{};
     uint32_t type = DbValueType_Decimal;
-    ASSERT_EQ(ConvertFieldValue(
-                  column, data,
-                  FieldTarget{reinterpret_cast<std::byte*>(&delivered), sizeof delivered, false}, type),
+    ASSERT_EQ(Convert(column, data,
+                      FieldTarget{reinterpret_cast<std::byte*>(&delivered), sizeof delivered, false}, type),
               FieldConversion::Delivered);
     const std::optional<DbDecimal> expected = platform::DecimalFromDouble(c.value);
     ASSERT_TRUE(expected);

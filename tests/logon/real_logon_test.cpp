@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/logon/host_logon.h"
+#include "tests/support/braced.h"
 
 namespace ovdb::logon_testing {
 namespace {
@@ -28,15 +29,7 @@ std::u16string Of(const Database& database, const char* suffix) {
   return Setting16((std::string(database.prefix) + "_" + suffix).c_str());
 }
 
-// A value with ";" must be braced to stay one value; "}" is doubled inside braces.
-std::u16string Braced(std::u16string_view value) {
-  std::u16string braced = u"{";
-  for (const char16_t c : value) {
-    braced += c;
-    if (c == u'}') braced += u'}';
-  }
-  return braced + u"}";
-}
+using ovdb::testing::Braced;
 
 std::u16string DriverString(const Database& database, std::u16string_view password) {
   return u"DRIVER={" + Of(database, "DRIVER") + u"};" + database.hostKeyword + u"=" + Of(database, "HOST") +

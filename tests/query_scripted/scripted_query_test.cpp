@@ -5,27 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <optional>
-#include <sstream>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "tests/logon/host_logon.h"
 #include "tests/query/query_session.h"
-#include "tests/support/test_databases.h"
+#include "tests/query_scripted/scripted_fixture.h"
 
 namespace ovdb::query_testing {
 namespace {
-
-using logon_testing::CallLog;
-using logon_testing::HostLogon;
-using logon_testing::LogonAnswer;
-using logon_testing::Setting;
-using logon_testing::Setting16;
-using logon_testing::ToUtf16;
-using logon_testing::ToUtf8;
 
 constexpr char16_t kSales[] = u"SELECT id, note FROM sales";
 
@@ -40,46 +28,9 @@ const std::vector<std::string> kSalesScript = {
     "Row.sales.3=9|third",
 };
 
-std::vector<std::string> With(std::vector<std::string> script, const std::vector<std::string>& more) {
-  script.insert(script.end(), more.begin(), more.end());
-  return script;
-}
-
-// The texts of the chain, head first, joined with " / ".
-std::string ChainText(const DbErrorInfo* errors) {
-  std::string text;
-  for (const DbErrorInfo* node = errors; node; node = node->next) {
-    if (!text.empty()) text += " / ";
-    text += ToUtf8(node->text ? node->text : u"");
-  }
-  return text;
-}
-
-class ScriptedQuery : public ::testing::Test {
+class ScriptedQuery : public ScriptedLogonTest {
  protected:
-  ScriptedQuery()
-      : log_(Name(".log").c_str()),
-        scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + Name(".script")) {}
-
- public:
-  ~ScriptedQuery() override {
-    logon_.reset();
-    std::remove(testing::LocalPath(scriptPath_).c_str());
-  }
-
- protected:
-  // Logs on to the scripted data source with the script's settings.
-  void LogOn(const std::vector<std::string>& script) {
-    std::ofstream file(testing::LocalPath(scriptPath_), std::ios::binary | std::ios::trunc);
-    for (const std::string& line : script) file << line << "\n";
-    file.close();
-    HostLogon logon;
-    logon.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
-        .Text(u"Log", log_.Path())
-        .Text(u"Script", ToUtf16(scriptPath_));
-    logon_.emplace(logon_testing::LogOn(logon.get()));
-    ASSERT_EQ(logon_->result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(logon_->AllErrorText());
-  }
+  ScriptedQuery() : ScriptedLogonTest("query_scripted_") {}
 
   // Starts the statement or polls the rowset's one, with the asynchronous option.
   DbResult Execute(DbRowsetHandle*& rowset, Errors& errors, const char16_t* text = kSales) {
@@ -91,32 +42,6 @@ class ScriptedQuery : public ::testing::Test {
     return DbExecuteQuery(logon_->server, DbExecuteMode_Direct, nullptr, &options, text, nullptr, &rowset,
                           nullptr, &errors.head);
   }
-
-  // The answers of the driver to one function, in the order of the calls, from the lines that
-  // hold the field (such as "Column=2") when one is given.
-  std::vector<std::string> Returns(const std::string& function, const std::string& field = "") const {
-    std::vector<std::string> returns;
-    std::istringstream lines(log_.Text());
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind(function + "\t", 0) != 0) continue;
-      if (!field.empty() && line.find("\t" + field + "\t") == std::string::npos) continue;
-      returns.push_back(line.substr(line.rfind("Return=") + 7));
-    }
-    return returns;
-  }
-
-  // Started first and stopped last.
-  logon_testing::StartedDriver driver_{1};
-  std::optional<LogonAnswer> logon_;
-  CallLog log_;
-
- private:
-  static std::string Name(const char* suffix) {
-    return std::string("query_scripted_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-           suffix;
-  }
-
-  std::string scriptPath_;
 };
 
 const std::string kBusy = "SQL_STILL_EXECUTING";
@@ -204,7 +129,7 @@ TEST_F(ScriptedQuery, ClosingARunningStatementWaitsForItThenFreesIt) {
     EXPECT_EQ(Returns("SQLFreeHandle", "HandleType=SQL_HANDLE_STMT"), std::vector<std::string>{kDone});
     logon_.reset();
     EXPECT_EQ(Returns("SQLDisconnect"), std::vector<std::string>{kDone});
-    std::remove(testing::LocalPath(ToUtf8(log_.Path())).c_str());
+    ForgetCalls();
   }
 }
 

@@ -65,11 +65,6 @@ constexpr std::array kInfoTypes = {
              "0"},
 };
 
-struct Named {
-  std::string_view name;
-  SQLINTEGER value;
-};
-
 constexpr std::array kAttributes = {
     Named{"SQL_ATTR_ACCESS_MODE", SQL_ATTR_ACCESS_MODE},
     Named{"SQL_ATTR_AUTOCOMMIT", SQL_ATTR_AUTOCOMMIT},
@@ -106,14 +101,6 @@ constexpr std::array kCompletionTypes = {
     Named{"SQL_COMMIT", SQL_COMMIT},
     Named{"SQL_ROLLBACK", SQL_ROLLBACK},
 };
-
-template <std::size_t N>
-std::string NameOf(const std::array<Named, N>& table, SQLINTEGER value) {
-  for (const auto& entry : table) {
-    if (entry.value == value) return std::string(entry.name);
-  }
-  return std::to_string(value);
-}
 
 }  // namespace
 

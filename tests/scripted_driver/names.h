@@ -1,6 +1,8 @@
 // The names of the numbers that calls receive, for scripts and the call log.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +11,21 @@
 #include "tests/scripted_driver/driver_headers.h"
 
 namespace ovdb::scripted {
+
+// One entry of a table of numbers and their names.
+struct Named {
+  std::string_view name;
+  SQLINTEGER value;
+};
+
+// The entry's name, or the number itself when the table lacks it.
+template <std::size_t N>
+std::string NameOf(const std::array<Named, N>& table, SQLINTEGER value) {
+  for (const auto& entry : table) {
+    if (entry.value == value) return std::string(entry.name);
+  }
+  return std::to_string(value);
+}
 
 enum class InfoKind { Text, UInt16, UInt32 };
 

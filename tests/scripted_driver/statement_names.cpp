@@ -7,11 +7,6 @@
 namespace ovdb::scripted {
 namespace {
 
-struct Named {
-  std::string_view name;
-  SQLINTEGER value;
-};
-
 constexpr std::array kSqlTypes = {
     Named{"SQL_CHAR", SQL_CHAR},
     Named{"SQL_VARCHAR", SQL_VARCHAR},
@@ -100,14 +95,6 @@ constexpr std::array kFreeStmtOptions = {
     Named{"SQL_UNBIND", SQL_UNBIND},
     Named{"SQL_RESET_PARAMS", SQL_RESET_PARAMS},
 };
-
-template <std::size_t N>
-std::string NameOf(const std::array<Named, N>& table, SQLINTEGER value) {
-  for (const auto& entry : table) {
-    if (entry.value == value) return std::string(entry.name);
-  }
-  return std::to_string(value);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace ovdb {
 namespace {
@@ -41,68 +42,81 @@ Binding IntegerBinding(SQLSMALLINT signedType, SQLSMALLINT unsignedType, bool is
   return {isUnsigned ? unsignedType : signedType, bytes};
 }
 
-}  // namespace
-
-void CColumn::SetDefaultBindType() {
-  Binding binding{SQL_C_WCHAR, kUnknownTextBytes};
+// Dates and times arrive as timestamps, in the ODBC 3 form for the types that ODBC 3 brought.
+std::optional<Binding> DateTimeBinding(SQLSMALLINT sqlType) {
   switch (sqlType) {
     case SqlType_SmallDateTime:
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP:
-      binding = {SQL_C_TYPE_TIMESTAMP, kTimestampBytes};
-      break;
+      return Binding{SQL_C_TYPE_TIMESTAMP, kTimestampBytes};
     case SQL_DATE:
     case SQL_TIME:
     case SQL_TIMESTAMP:
-      binding = {SQL_C_TIMESTAMP, kTimestampBytes};
-      break;
+      return Binding{SQL_C_TIMESTAMP, kTimestampBytes};
+    default:
+      return std::nullopt;
+  }
+}
+
+// Integers in their own width and sign; exact and approximate numbers as doubles.
+std::optional<Binding> NumberBinding(const CColumn& column) {
+  switch (column.sqlType) {
     case SqlType_Currency:
     case SQL_NUMERIC:
     case SQL_DECIMAL:
     case SQL_FLOAT:
     case SQL_REAL:
     case SQL_DOUBLE:
-      binding = {SQL_C_DOUBLE, kDoubleBytes};
-      break;
+      return Binding{SQL_C_DOUBLE, kDoubleBytes};
     case SQL_INTEGER:
-      binding = IntegerBinding(SQL_C_LONG, SQL_C_ULONG, isUnsigned, 4);
-      break;
+      return IntegerBinding(SQL_C_LONG, SQL_C_ULONG, column.isUnsigned, 4);
     case SQL_SMALLINT:
-      binding = IntegerBinding(SQL_C_SSHORT, SQL_C_USHORT, isUnsigned, 2);
-      break;
+      return IntegerBinding(SQL_C_SSHORT, SQL_C_USHORT, column.isUnsigned, 2);
     case SQL_TINYINT:
-      binding = IntegerBinding(SQL_C_STINYINT, SQL_C_UTINYINT, isUnsigned, 1);
-      break;
+      return IntegerBinding(SQL_C_STINYINT, SQL_C_UTINYINT, column.isUnsigned, 1);
     case SQL_BIGINT:
       // ODBC 2 drivers know no 64-bit C type.
-      binding = (driverOdbcMajor < 3 || keepBigIntAsDouble)
-                    ? Binding{SQL_C_DOUBLE, kDoubleBytes}
-                    : IntegerBinding(SQL_C_SBIGINT, SQL_C_UBIGINT, isUnsigned, 8);
-      break;
+      if (column.driverOdbcMajor < 3 || column.keepBigIntAsDouble) return Binding{SQL_C_DOUBLE, kDoubleBytes};
+      return IntegerBinding(SQL_C_SBIGINT, SQL_C_UBIGINT, column.isUnsigned, 8);
     case SQL_BIT:
-      binding = {SQL_C_BIT, 1};
-      break;
+      return Binding{SQL_C_BIT, 1};
+    default:
+      return std::nullopt;
+  }
+}
+
+// Everything else is read as wide text, long values in pieces.
+Binding TextBinding(SQLSMALLINT sqlType, uint64_t columnSize) {
+  switch (sqlType) {
     case SQL_BINARY:
     case SQL_VARBINARY:
-      binding = {SQL_C_WCHAR, HexadecimalTextBytes(columnSize)};
-      break;
+      return {SQL_C_WCHAR, HexadecimalTextBytes(columnSize)};
     case SQL_LONGVARBINARY:
-      binding = {SQL_C_BINARY, kPieceReadBytes};
-      break;
+      return {SQL_C_BINARY, kPieceReadBytes};
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-      binding = {SQL_C_WCHAR, (columnSize >= 1 && columnSize <= kLargestLongTextChars)
-                                  ? WideTextBytes(columnSize)
-                                  : kPieceReadBytes};
-      break;
+      return {SQL_C_WCHAR, (columnSize >= 1 && columnSize <= kLargestLongTextChars)
+                               ? WideTextBytes(columnSize)
+                               : kPieceReadBytes};
     case SQL_GUID:
-      binding = {SQL_C_WCHAR, kGuidTextBytes};
-      break;
+      return {SQL_C_WCHAR, kGuidTextBytes};
     default:
-      if (columnSize >= 1 && columnSize <= kLargestTextChars) binding.bindSize = WideTextBytes(columnSize);
-      break;
+      return {SQL_C_WCHAR, (columnSize >= 1 && columnSize <= kLargestTextChars) ? WideTextBytes(columnSize)
+                                                                                : kUnknownTextBytes};
   }
+}
+
+Binding DefaultBinding(const CColumn& column) {
+  if (const std::optional<Binding> binding = DateTimeBinding(column.sqlType)) return *binding;
+  if (const std::optional<Binding> binding = NumberBinding(column)) return *binding;
+  return TextBinding(column.sqlType, column.columnSize);
+}
+
+}  // namespace
+
+void CColumn::SetDefaultBindType() {
+  const Binding binding = DefaultBinding(*this);
   cType = binding.cType;
   bindSize = binding.bindSize;
 }

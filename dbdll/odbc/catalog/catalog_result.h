@@ -31,8 +31,6 @@ class CatalogResult {
   // A size or a length: NULL and negative values (PostgreSQL reports -4 for unknown) count as 0.
   uint64_t Size(int16_t ordinal);
 
-  int16_t ColumnCount() const { return columnCount_; }
-
  private:
   // Reads the value into the column's buffer when it is not bound; false when there is none.
   const CData* Value(int16_t ordinal);

@@ -165,6 +165,52 @@ bool IsUnlistedTemporaryTable(const CConnection& connection, const TableNamePart
           sought.catalog.find(u'_') != std::u16string::npos);
 }
 
+// The parts of a name as the catalog is asked for them. A driver without qualifiers (or one of files)
+// takes the whole name as the table's; when that name holds a separator, a second pass splits it.
+struct SoughtName {
+  TableNameParts parts;
+  bool hasSeparators = false;
+};
+
+SoughtName ParseSoughtName(const CConnection& connection, std::u16string_view name) {
+  SoughtName sought;
+  if (connection.fileUsage != SQL_FILE_TABLE &&
+      (connection.catalogsSupported != 0 || connection.ownersSupported != 0)) {
+    sought.parts = SplitWithoutQuotes(connection, name);
+    return sought;
+  }
+  sought.parts.name = Unquoted(name, connection.identifierQuoteChar);
+  sought.hasSeparators = !connection.qualifierSeparators.empty() &&
+                         name.find(connection.qualifierSeparators) != std::u16string_view::npos;
+  if (connection.serverType == ServerType_Text) {
+    const std::size_t slash = sought.parts.name.rfind(u'\\');
+    if (slash != std::u16string::npos) sought.parts.name.erase(0, slash + 1);
+  }
+  return sought;
+}
+
+// The name as given first, then its other spellings without regard to case.
+std::optional<CatalogRow> FindAnySpelling(CConnection& connection, CConnection::ObjectKind kind,
+                                          std::u16string_view name, SoughtName& sought, bool oracle,
+                                          bool lookupFlag) {
+  // Oracle keeps names in upper case unless they were quoted, so the first pass asks for the name
+  // exactly as given.
+  TableNameParts asked = sought.parts;
+  if (oracle) {
+    QuoteString(asked.owner);
+    QuoteString(asked.name);
+  }
+  std::optional<CatalogRow> match =
+      FindInCatalog(connection, kind, asked, sought.parts, Case::Sensitive, lookupFlag);
+  if (match) return match;
+  if (sought.hasSeparators || oracle) sought.parts = SplitWithoutQuotes(connection, name);
+  for (const TableNameParts& spelling : Spellings(sought.parts)) {
+    match = FindInCatalog(connection, kind, spelling, sought.parts, Case::Insensitive, lookupFlag);
+    if (match) return match;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DBObject> CConnection::DescribeObject(std::u16string_view name, bool lookupFlag) {
@@ -189,36 +235,9 @@ std::optional<DBObject> CConnection::DescribeObject(std::u16string_view name, bo
 
 std::optional<DBObject> CConnection::LookupObject(std::u16string_view name, ObjectKind kind,
                                                   bool lookupFlag) {
-  TableNameParts sought;
-  bool nameHasSeparators = false;
-  if (fileUsage == SQL_FILE_TABLE || (catalogsSupported == 0 && ownersSupported == 0)) {
-    sought.name = Unquoted(name, identifierQuoteChar);
-    nameHasSeparators =
-        !qualifierSeparators.empty() && name.find(qualifierSeparators) != std::u16string_view::npos;
-    if (serverType == ServerType_Text) {
-      const std::size_t slash = sought.name.rfind(u'\\');
-      if (slash != std::u16string::npos) sought.name.erase(0, slash + 1);
-    }
-  } else {
-    sought = SplitWithoutQuotes(*this, name);
-  }
+  SoughtName sought = ParseSoughtName(*this, name);
   const bool oracle = FindNoCase(dbmsName, u"Oracle") < dbmsName.size();
-
-  // Oracle keeps names in upper case unless they were quoted, so the first pass asks for the name
-  // exactly as given.
-  TableNameParts asked = sought;
-  if (oracle) {
-    QuoteString(asked.owner);
-    QuoteString(asked.name);
-  }
-  std::optional<CatalogRow> match = FindInCatalog(*this, kind, asked, sought, Case::Sensitive, lookupFlag);
-  if (!match) {
-    if (nameHasSeparators || oracle) sought = SplitWithoutQuotes(*this, name);
-    for (const TableNameParts& spelling : Spellings(sought)) {
-      match = FindInCatalog(*this, kind, spelling, sought, Case::Insensitive, lookupFlag);
-      if (match) break;
-    }
-  }
+  std::optional<CatalogRow> match = FindAnySpelling(*this, kind, name, sought, oracle, lookupFlag);
 
   DBObject object;
   if (match) {
@@ -228,10 +247,10 @@ std::optional<DBObject> CConnection::LookupObject(std::u16string_view name, Obje
     QualifyObject(object, false);
     object.type = std::move(match->type);
     object.remarks = std::move(match->remarks);
-  } else if (kind == ObjectKind::Table && IsUnlistedTemporaryTable(*this, sought)) {
-    object.catalog = std::move(sought.catalog);
-    object.owner = std::move(sought.owner);
-    object.name = std::move(sought.name);
+  } else if (kind == ObjectKind::Table && IsUnlistedTemporaryTable(*this, sought.parts)) {
+    object.catalog = std::move(sought.parts.catalog);
+    object.owner = std::move(sought.parts.owner);
+    object.name = std::move(sought.parts.name);
     object.type = u"TABLE";
   } else {
     return std::nullopt;

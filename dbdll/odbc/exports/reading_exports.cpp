@@ -1,14 +1,13 @@
 // Fetching records and reading their values into the host's types.
-#include <cstring>
+#include <cstddef>
 #include <limits>
-#include <memory>
 
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
 #include "dbdll/odbc/rowset/field_value.h"
+#include "dbdll/src/value_buffer.h"
 #include "ovdb/exports.h"
-#include "src/host_memory.h"
 #include "src/tracing.h"
 #include "tqlib/tqlib.h"
 
@@ -16,11 +15,6 @@ namespace ovdb {
 namespace {
 
 constexpr unsigned kPollMilliseconds = 10;
-
-struct HostArrayDeleter {
-  void operator()(void* array) const noexcept { FreeHostArray(array); }
-};
-using HostArray = std::unique_ptr<void, HostArrayDeleter>;
 
 // The index as the rowset counts columns; -1, which names no column, for one beyond its range.
 int16_t ColumnIndexOf(const DbFieldBinding& binding) {
@@ -125,14 +119,11 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   // A column that the driver writes straight into the host's buffer has no buffer of its own.
   if (!data->Buffer()) return DbErr_Unexpected;
 
-  HostArray owned;
-  FieldTarget target{static_cast<std::byte*>(value), size, false};
-  if (value && size >= reading.requiredSize) {
-    std::memset(value, 0, size);
-  } else {
-    owned.reset(AllocateZeroedHostArray(reading.requiredSize));
-    target = FieldTarget{static_cast<std::byte*>(owned.get()), reading.requiredSize, false};
-  }
+  ValueBuffer buffer(value, size);
+  buffer.Ensure(reading.requiredSize);
+  // The host's size or the required size, whichever the buffer has: both fit 32 bits.
+  const auto capacity = static_cast<uint32_t>(buffer.capacity());
+  const FieldTarget target{reinterpret_cast<std::byte*>(buffer.data()), capacity, false};
 
   uint32_t delivered = reading.hostType;
   switch (reading.convert(column, *data, target, delivered)) {
@@ -146,8 +137,8 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
       return DbErr_Unexpected;
   }
   type = delivered;
-  kind = owned ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
-  if (owned) value = owned.release();
+  kind = buffer.IsOwn() ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
+  if (buffer.IsOwn()) value = buffer.Release();
   TraceFieldValue(column, value, type);
   return DbErr_NoError;
 }

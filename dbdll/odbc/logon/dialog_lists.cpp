@@ -42,18 +42,11 @@ std::optional<std::u16string> TemporaryConnectionString(DbPropertyCollection& pr
   return NativeLogonConnectionString(*handler, properties, *completed, locale);
 }
 
-// Every kind of object, so that a catalog holding only views or procedures is listed too.
+// Every kind of object and no limit, so that a catalog holding only views or procedures is listed
+// too. The record's defaults ask exactly that.
 DbTableListOptions EveryObjectKind() {
   DbTableListOptions options;
-  InitDbTableListOptions(options);
-  options.includeTables = 1;
-  options.includeViews = 1;
-  options.includeSystemTables = 1;
-  options.includeSynonyms = 1;
-  options.includeProcedures = 1;
-  options.includeAliases = 1;
-  options.maxObjects = 0;
-  return options;
+  return InitDbTableListOptions(options);
 }
 
 // The catalogs that the driver enumerates when asked for all of them with no owner and no table.

@@ -453,9 +453,4 @@ FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType) {
   return &Unconvertible;
 }
 
-FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, const FieldTarget& target,
-                                  uint32_t& type) {
-  return ChooseFieldConverter(column.sqlType, column.cType)(column, data, target, type);
-}
-
 }  // namespace ovdb

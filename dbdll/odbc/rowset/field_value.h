@@ -37,11 +37,6 @@ inline bool IsNullValue(const ValueReading& reading, const CData& data) {
   return data.lengthIndicator == SQL_NULL_DATA || (data.lengthIndicator == 0 && reading.emptyIsNull);
 }
 
-// Writes the value of a column that is not long into the target, by the routine its SQL and C types
-// choose. Readers of many rows keep the routine in the column's reading facts instead.
-FieldConversion ConvertFieldValue(const CColumn& column, const CData& data, const FieldTarget& target,
-                                  uint32_t& type);
-
 // The trace line of a value read: the value as text (texts as they are, anything else converted for
 // display), the column and how it was read. Nothing when the value has no display text.
 std::optional<std::u16string> FieldValueTraceLine(const CColumn& column, const void* value, uint32_t type);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "dbdll/src/value_types.h"
 
@@ -22,21 +23,6 @@ struct ConvertedValueReleaser {
 
 bool IsExactNumber(SQLSMALLINT sqlType) {
   return sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL || sqlType == SqlType_Currency;
-}
-
-bool IsDateOrTime(SQLSMALLINT sqlType) {
-  switch (sqlType) {
-    case SQL_DATE:
-    case SQL_TIME:
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-    case SQL_TYPE_TIMESTAMP:
-    case SqlType_SmallDateTime:
-      return true;
-    default:
-      return false;
-  }
 }
 
 std::vector<std::byte> BytesOf(const void* data, std::size_t size) {
@@ -130,7 +116,7 @@ void CRowset::BindParameter(uint16_t index, const CColumn& parameter, const Type
   SQLSMALLINT decimalDigits = 0;
   const bool sized =
       description.columnSize > 0 && description.columnSize <= std::numeric_limits<uint32_t>::max();
-  if ((IsExactNumber(description.sqlType) || IsDateOrTime(description.sqlType)) && sized) {
+  if ((IsExactNumber(description.sqlType) || IsDateOrTimeType(description.sqlType)) && sized) {
     columnSize = static_cast<uint32_t>(description.columnSize);
     decimalDigits = description.decimalDigits;
   } else if (variableLength) {
