@@ -94,9 +94,9 @@ std::string ValueText(uint32_t type, const void* data) {
 class Host {
  public:
   // Calls the export and writes its answer down; the chain, if any, is released. An export that
-  // documents failures may also answer 10 when memory runs out, and 11 for a failure whose
-  // diagnostics could not be read; any other code it does not document is a problem. One that
-  // documents none answers 0.
+  // documents failures may also answer 10 when memory runs out, and one that hands out a chain 11
+  // for a failure whose diagnostics could not be read; any other code it does not document is a
+  // problem. One that documents none answers 0.
   template <typename Call>
   DbResult Ask(const char* call, std::initializer_list<uint32_t> failures, Call&& exportCall) {
     DbErrorInfo* errors = nullptr;
@@ -106,8 +106,9 @@ class Host {
     DbFreeErrorInfo(errors);
     const bool documented =
         result == DbErr_NoError ||
-        (failures.size() > 0 && (result == DbErr_OutOfMemory || result == DbErr_Unexpected ||
-                                 std::find(failures.begin(), failures.end(), result) != failures.end()));
+        (failures.size() > 0 &&
+         (result == DbErr_OutOfMemory || (result == DbErr_Unexpected && !HandsOutNoChain(call)) ||
+          std::find(failures.begin(), failures.end(), result) != failures.end()));
     if (!documented)
       Problem(std::string(call) + " answered " + std::to_string(result) + ", which it does not document");
     return result;
@@ -541,6 +542,10 @@ bool Query(Host& host, DbServerHandle* server, const DbChar* sql, bool (*read)(H
 }
 
 }  // namespace
+
+bool HandsOutNoChain(std::string_view call) {
+  return call == "DbFetchLogonUIInfo" || call == "DbHandleUIPropertyRequest";
+}
 
 std::string BytesText(const void* data, std::size_t size) {
   char text[64];

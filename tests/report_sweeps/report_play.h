@@ -35,6 +35,10 @@ struct ReportOutcome {
   const Answer* Stopper() const;
 };
 
+// The dialog's exports hand out no error chain: every failure beneath them is a database failure,
+// and only running out of memory is told apart.
+bool HandsOutNoChain(std::string_view call);
+
 // How the outcome writes a long value: its size and a digest of its bytes.
 std::string BytesText(const void* data, std::size_t size);
 

@@ -261,9 +261,7 @@ TEST_F(ReportSweep, EachFailingAllocationEndsInADocumentedCodeOrTheRightRows) {
 bool AnsweredAnError(const ReportOutcome& outcome) {
   const Answer* stopper = outcome.Stopper();
   if (!stopper || stopper->result == DbErr_OutOfMemory) return false;
-  const bool chainless =
-      stopper->call == "DbFetchLogonUIInfo" || stopper->call == "DbHandleUIPropertyRequest";
-  return chainless || stopper->withChain;
+  return HandsOutNoChain(stopper->call) || stopper->withChain;
 }
 
 TEST_F(ReportSweep, EachFailingOdbcCallEndsInADocumentedCodeOrTheRightRows) {

@@ -25,4 +25,18 @@ DbResult ResultOfCurrentException(DbResult failureCode, std::u16string_view loca
   }
 }
 
+DbResult ChainlessResultOfCurrentException(DbResult failureCode) noexcept {
+  try {
+    throw;
+  } catch (const CErrorList& failure) {
+    // Without a chain to build, the conversion only reads the list.
+    const bool outOfMemory = ErrorsToHostErrorChain(nullptr, failureCode, failure, {}) == DbErr_OutOfMemory;
+    return outOfMemory ? static_cast<DbResult>(DbErr_OutOfMemory) : failureCode;
+  } catch (const std::bad_alloc&) {
+    return DbErr_OutOfMemory;
+  } catch (...) {
+    return DbErr_Unexpected;
+  }
+}
+
 }  // namespace ovdb

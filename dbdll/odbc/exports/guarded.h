@@ -16,20 +16,39 @@ namespace ovdb {
 DbResult ResultOfCurrentException(DbResult failureCode, std::u16string_view locale,
                                   DbErrorInfo** errors) noexcept;
 
-// Runs the work and answers its result (DbErr_NoError for work that returns nothing), or the result
-// of whatever it threw.
+// The work's result: DbErr_NoError for work that returns nothing.
+template <typename Work>
+DbResult ResultOfWork(Work& work) {
+  if constexpr (std::is_void_v<decltype(work())>) {
+    work();
+    return DbErr_NoError;
+  } else {
+    return static_cast<DbResult>(work());
+  }
+}
+
+// Runs the work and answers its result, or the result of whatever it threw.
 template <typename Work>
 DbResult Guarded(DbResult failureCode, std::u16string_view locale, DbErrorInfo** errors,
                  Work&& work) noexcept {
   try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      return DbErr_NoError;
-    } else {
-      return static_cast<DbResult>(work());
-    }
+    return ResultOfWork(work);
   } catch (...) {
     return ResultOfCurrentException(failureCode, locale, errors);
+  }
+}
+
+// The same for the exports that hand out no error chain and answer every driver failure with
+// failureCode: only running out of memory is told apart, also where the driver reported it as an
+// error of its own.
+DbResult ChainlessResultOfCurrentException(DbResult failureCode) noexcept;
+
+template <typename Work>
+DbResult GuardedWithoutChain(DbResult failureCode, Work&& work) noexcept {
+  try {
+    return ResultOfWork(work);
+  } catch (...) {
+    return ChainlessResultOfCurrentException(failureCode);
   }
 }
 

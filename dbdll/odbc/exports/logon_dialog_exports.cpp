@@ -33,7 +33,7 @@ DbResult DbFetchLogonUIInfo(void* /*reserved1*/, const DbLogonInfo* saved, void*
   const std::u16string_view language = TQLib201::View(locale);
   // The record goes to the host first, so that one left half built when memory runs out is still
   // released by it.
-  return ovdb::Guarded(DbErr_DatabaseFailure, language, nullptr, [&] {
+  return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     *dialog = ovdb::NewHostRecord<DbLogonInfo>().release();
     const ovdb::ODBCLogonUIHandler handler(&ovdb::ProcessHandlerRegistry(), language);
     // A dialog whose connection tab cannot be filled is still shown: the user picks the source again.
@@ -54,7 +54,7 @@ DbResult DbHandleUIPropertyRequest(void* /*reserved1*/, uint32_t handler, const 
   if (!found) return DbErr_InvalidArgument;
   std::optional<std::u16string_view> event;
   if (message) event = TQLib201::View(message);
-  return ovdb::Guarded(DbErr_DatabaseFailure, found->locale(), nullptr, [&] {
+  return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     ovdb::DbPropertyCollectionPtr built;
     const DbResult result = found->HandleRequest(event, properties, built);
     if (built) {
@@ -89,7 +89,7 @@ DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo* b, void* /*re
 DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, void* /*reserved1*/, void* /*reserved2*/,
                                        DbBool* threadSafe) {
   if (!logon || !logon->properties || !threadSafe) return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_DatabaseFailure, {}, nullptr, [&] {
+  return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     const std::optional<bool> answer = ovdb::IsThreadSafeLogon(*logon->properties);
     if (!answer) return DbErr_LogonFailed;
     *threadSafe = *answer ? 1 : 0;
