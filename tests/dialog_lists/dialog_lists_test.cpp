@@ -250,8 +250,14 @@ TEST_F(DialogLists, ADropDownWhoseConnectFailsLoudlyAnswersADatabaseFailure) {
     const DbProperty* newTab = fields ? FindPropertyByNameDeep(*fields, PropInfo_TabProperties) : nullptr;
     if (!newTab) return uint32_t{999};
     AppendPropertyCopy(ChildrenOf(*FindPropertyByNameDeep(tree, u"Connection Tab")), newTab);
-    raw = nullptr;
+    // An answer pointer that the host left from an earlier request must not come back as this one's.
+    DbPropertyCollection stale{};
+    raw = &stale;
     const DbResult result = send(u"Database", u"UI_Message_DropDown", raw);
+    if (raw == &stale) {
+      ADD_FAILURE() << "the host's earlier pointer came back as the answer";
+      raw = nullptr;
+    }
     const DbPropertyCollectionPtr answer(raw);
     offered = answer ? OfferedDatabases(*answer) : Names{u"<no answer>"};
     return result;

@@ -34,5 +34,42 @@ TEST(Guarded, TurnsEachKindOfFailureIntoItsResult) {
             static_cast<DbResult>(DbErr_EndOfData));
 }
 
+// The dialog's exports hand out no chain: whatever the driver reports, even an internal error that
+// would map to a code of its own, answers the failure code; only running out of memory is told apart.
+TEST(GuardedWithoutChain, AnswersTheFailureCodeForEveryDriverFailureButMemory) {
+  struct Case {
+    const char* what;
+    DbResult (*run)();
+    DbResult result;
+  };
+  const Case cases[] = {
+      {"driver's diagnostics",
+       [] { return GuardedWithoutChain(DbErr_DatabaseFailure, [] { throw DriverFailure(); }); },
+       DbErr_DatabaseFailure},
+      {"internal error with a code of its own",
+       [] {
+         return GuardedWithoutChain(DbErr_DatabaseFailure,
+                                    [] { throw MakeInternalError(Text::NoDsnInConnectionString); });
+       },
+       DbErr_DatabaseFailure},
+      {"internal out of memory",
+       [] {
+         return GuardedWithoutChain(DbErr_DatabaseFailure,
+                                    [] { throw MakeInternalError(Text::NotEnoughMemory); });
+       },
+       DbErr_OutOfMemory},
+      {"std::bad_alloc",
+       [] { return GuardedWithoutChain(DbErr_DatabaseFailure, [] { throw std::bad_alloc(); }); },
+       DbErr_OutOfMemory},
+      {"the work's own result",
+       [] { return GuardedWithoutChain(DbErr_DatabaseFailure, [] { return DbErr_LogonFailed; }); },
+       DbErr_LogonFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run(), c.result);
+  }
+}
+
 }  // namespace
 }  // namespace ovdb

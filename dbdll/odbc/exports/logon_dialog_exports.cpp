@@ -54,17 +54,20 @@ DbResult DbHandleUIPropertyRequest(void* /*reserved1*/, uint32_t handler, const 
   if (!found) return DbErr_InvalidArgument;
   std::optional<std::u16string_view> event;
   if (message) event = TQLib201::View(message);
-  return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
+  bool answered = false;
+  const DbResult result = ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     ovdb::DbPropertyCollectionPtr built;
-    const DbResult result = found->HandleRequest(event, properties, built);
+    const DbResult handled = found->HandleRequest(event, properties, built);
     if (built) {
       *answer = built.release();
-    } else if (result != DbErr_NoError) {
-      // A failed request leaves no earlier pointer behind for the host to take as an answer.
-      *answer = nullptr;
+      answered = true;
     }
-    return result;
+    return handled;
   });
+  // A failed request, also one that threw, leaves no earlier pointer behind for the host to take as
+  // an answer.
+  if (result != DbErr_NoError && !answered) *answer = nullptr;
+  return result;
 }
 
 DbResult DbFreePropertyCollection(DbPropertyCollection* collection) {
