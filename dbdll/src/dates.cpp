@@ -10,7 +10,7 @@ namespace {
 
 constexpr int16_t FirstYear = -4713;
 // The first day of the Gregorian calendar as year * 10000 + month * 100 + day, and its day number + 1.
-constexpr int32_t GregorianReformDate = 15821015;
+constexpr int32_t GregorianReformDate = GregorianReformYear * 10000 + 10 * 100 + 15;
 constexpr int32_t GregorianReformDayPlusOne = 2299161;
 constexpr int32_t YearOneDayPlusOne = 1721424;
 

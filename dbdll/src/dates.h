@@ -23,6 +23,8 @@ struct TimeOfDay {
 };
 
 inline constexpr int32_t NoJulianDay = -1;
+// The year of the Gregorian reform; its later years count leap days the Gregorian way.
+inline constexpr int16_t GregorianReformYear = 1582;
 inline constexpr int32_t NoSecondsOfDay = -1;
 
 // The day number without checking the date.
@@ -31,7 +33,7 @@ CalendarDate DateFromJulianDay(int32_t julianDay);
 
 // Every date read passes through the few steps below, so they are the callers' own code.
 inline bool IsLeapYear(int16_t year) {
-  if (year >= 1582) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (year >= GregorianReformYear) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return year % 4 == 0;
 }
 
@@ -47,11 +49,13 @@ inline int32_t GregorianJulianDay(int32_t year, uint32_t month, uint32_t day) {
   return era * 146097 + static_cast<int32_t>(dayOfEra) + DayOfMarchFirstYearZero;
 }
 
-// The day number of a valid date, else NoJulianDay. Years before 1583 take the formula's way.
+// The day number of a valid date, else NoJulianDay. The reform's year and those before it take the
+// formula's way.
 int32_t MakeJulianDayOfAnyYear(int16_t year, uint16_t month, uint16_t day);
 inline int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
   constexpr uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year <= 1582 || month == 0 || month > 12 || day == 0) return MakeJulianDayOfAnyYear(year, month, day);
+  if (year <= GregorianReformYear || month == 0 || month > 12 || day == 0)
+    return MakeJulianDayOfAnyYear(year, month, day);
   const unsigned days = month == 2 && IsLeapYear(year) ? 29u : kDaysInMonth[month - 1];
   return day <= days ? GregorianJulianDay(year, month, day) : NoJulianDay;
 }

@@ -1,5 +1,6 @@
 #include "dbdll/src/host_records.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "dbdll/src/properties.h"
@@ -44,6 +45,9 @@ constexpr ParameterFlagStep ParameterFlagSteps[] = {
     {&DbParameterInfo::paramFlag5, 70}, {&DbParameterInfo::paramFlag6, 72},
     {&DbParameterInfo::paramFlag7, 74}, {&DbParameterInfo::paramFlag8, 76},
 };
+
+// A host built against an earlier, shorter table record hands over no extraFlag1.
+constexpr uint32_t kTableInfoSizeWithExtraFlag1 = offsetof(DbTableInfo, extraFlag1) + sizeof(DbBool);
 
 }  // namespace
 
@@ -174,7 +178,7 @@ DbTableInfo& CopyDbTableInfo(DbTableInfo& table, const DbTableInfo* source) {
     copy->tableFlag = source->tableFlag;
     copy->isTable = source->isTable;
     if (source->size >= 80) copy->extraText1 = DuplicateString(source->extraText1);
-    if (source->size >= 82) copy->extraFlag1 = source->extraFlag1;
+    if (source->size >= kTableInfoSizeWithExtraFlag1) copy->extraFlag1 = source->extraFlag1;
     if (source->size >= 96) copy->extraText2 = DuplicateString(source->extraText2);
     // The length comes only with the bytes: a length beside a null block would send a reader off the
     // end of nothing.
@@ -208,7 +212,7 @@ void DestroyDbTableInfo(DbTableInfo& table) noexcept {
 }
 
 bool KeepsBigIntAsDouble(const DbTableInfo& table) {
-  return table.size >= 82 && table.extraFlag1 != 0;
+  return table.size >= kTableInfoSizeWithExtraFlag1 && table.extraFlag1 != 0;
 }
 
 DbFieldInfo& InitDbFieldInfo(DbFieldInfo& field) {

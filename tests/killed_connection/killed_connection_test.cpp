@@ -14,6 +14,7 @@
 namespace ovdb::query_testing {
 namespace {
 
+using logon_testing::ChainText;
 using logon_testing::HostLogon;
 using logon_testing::LogonAnswer;
 using logon_testing::Setting16;
@@ -69,14 +70,6 @@ LogonAnswer LogOnTo(const KillProfile& profile, const char* dsnSetting) {
   return logon_testing::LogOn(logon.get());
 }
 
-std::u16string ChainText(const DbErrorInfo* head) {
-  std::u16string text;
-  for (const DbErrorInfo* node = head; node; node = node->next) {
-    if (node->text) text += std::u16string(node->text) + u"\n";
-  }
-  return text;
-}
-
 // The first column of the current record as a whole number, whichever integer type the server
 // gave it.
 std::optional<int64_t> ReadId(DbRowsetHandle* rowset, const DbFieldBinding* binding) {
@@ -125,8 +118,7 @@ ReadEnd ReadOn(DbRowsetHandle* rowset, Errors& errors) {
 void ExpectLostConnection(const Errors& errors, DbResult code, const char* serverMessage) {
   ASSERT_NE(errors.head, nullptr);
   EXPECT_EQ(errors.head->code, code);
-  EXPECT_NE(ChainText(errors.head).find(ToUtf16(serverMessage)), std::u16string::npos)
-      << ToUtf8(ChainText(errors.head));
+  EXPECT_NE(ChainText(errors.head).find(serverMessage), std::string::npos) << ChainText(errors.head);
 }
 
 class KilledConnectionTest : public ::testing::TestWithParam<const KillProfile*> {

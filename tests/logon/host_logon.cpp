@@ -141,6 +141,15 @@ std::u16string LogonAnswer::AllErrorText() const {
   return all;
 }
 
+std::string ChainText(const DbErrorInfo* head) {
+  std::string text;
+  for (const DbErrorInfo* node = head; node; node = node->next) {
+    if (!text.empty()) text += " / ";
+    text += ToUtf8(node->text ? node->text : u"");
+  }
+  return text;
+}
+
 LogonAnswer LogOn(const DbLogonInfo* logon) {
   LogonAnswer answer;
   answer.result =

@@ -64,6 +64,9 @@ struct LogonAnswer {
 };
 LogonAnswer LogOn(const DbLogonInfo* logon);
 
+// The texts of an error chain as UTF-8, head first, " / " between them: for a failure's message.
+std::string ChainText(const DbErrorInfo* head);
+
 // The display name that DbFetchServerName answers, or nothing when it fails.
 std::optional<std::u16string> ServerName(DbServerHandle* server);
 

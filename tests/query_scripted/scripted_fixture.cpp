@@ -69,13 +69,4 @@ std::vector<std::string> With(std::vector<std::string> script, const std::vector
   return script;
 }
 
-std::string ChainText(const DbErrorInfo* errors) {
-  std::string text;
-  for (const DbErrorInfo* node = errors; node; node = node->next) {
-    if (!text.empty()) text += " / ";
-    text += ToUtf8(node->text ? node->text : u"");
-  }
-  return text;
-}
-
 }  // namespace ovdb::query_testing

@@ -48,6 +48,6 @@ class ScriptedLogonTest : public ::testing::Test {
 std::vector<std::string> With(std::vector<std::string> script, const std::vector<std::string>& more);
 
 // The texts of the chain, head first, joined with " / ".
-std::string ChainText(const DbErrorInfo* errors);
+using logon_testing::ChainText;
 
 }  // namespace ovdb::query_testing

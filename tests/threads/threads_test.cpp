@@ -16,6 +16,7 @@
 namespace ovdb::query_testing {
 namespace {
 
+using logon_testing::ChainText;
 using logon_testing::HostLogon;
 using logon_testing::LogonAnswer;
 using logon_testing::Setting16;
@@ -36,14 +37,6 @@ const Database kDatabases[] = {
     {"PostgreSQL", "OVDB_TEST_POSTGRES", true},
 };
 
-std::string ChainText(const DbErrorInfo* head) {
-  std::string text;
-  for (const DbErrorInfo* node = head; node; node = node->next) {
-    if (node->text) text += " " + ToUtf8(node->text);
-  }
-  return text;
-}
-
 std::u16string ItemName(int32_t number) {
   return logon_testing::ToUtf16("item " + std::to_string(number));
 }
@@ -60,7 +53,7 @@ class Report {
 
  private:
   void Fail(const std::string& what, DbResult result, const DbErrorInfo* errors = nullptr) {
-    ADD_FAILURE() << where_ << ": " << what << " answered " << result << ChainText(errors);
+    ADD_FAILURE() << where_ << ": " << what << " answered " << result << " " << ChainText(errors);
   }
 
   // The fields are asked for while the list still holds the table's record.

@@ -7,6 +7,7 @@
 #include "dbdll/src/dates.h"
 #include "platform/decimal.h"
 #include "src/string_ids.h"
+#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
@@ -167,6 +168,10 @@ SQL_TIMESTAMP_STRUCT TimestampOf(const DbDateTime& value) {
 }
 
 }  // namespace
+
+bool IsMoneyTypeName(std::u16string_view typeName) {
+  return TQLib201::EqualsNoCase(typeName, u"money") || TQLib201::EqualsNoCase(typeName, u"smallmoney");
+}
 
 uint32_t HostTypeFromSqlType(const ColumnFacts& column) {
   if (column.sqlType == SQL_BIGINT) return BigIntHostType(column, column.isUnsigned);

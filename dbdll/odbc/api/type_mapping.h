@@ -18,6 +18,10 @@ namespace ovdb {
 inline constexpr SQLSMALLINT SqlType_Currency = 1993;
 inline constexpr SQLSMALLINT SqlType_SmallDateTime = 1995;
 
+// SQL Server's and Sybase's drivers describe the money types as DECIMAL; only the type's name tells
+// them apart.
+bool IsMoneyTypeName(std::u16string_view typeName);
+
 // What the column description knows of a column or a procedure parameter.
 struct ColumnFacts {
   SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE;

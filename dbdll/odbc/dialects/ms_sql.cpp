@@ -1,6 +1,6 @@
 #include "dbdll/odbc/dialects/ms_sql.h"
 
-#include "tqlib/tqlib.h"
+#include "dbdll/odbc/api/type_mapping.h"
 
 namespace ovdb {
 namespace {
@@ -9,10 +9,6 @@ namespace {
 constexpr uint32_t kFirstModernVersion = 7;
 // The driver reports a smalldatetime as a timestamp of 16 characters.
 constexpr uint64_t kSmallDateTimeSize = 16;
-
-bool IsMoneyTypeName(std::u16string_view typeName) {
-  return TQLib201::EqualsNoCase(typeName, u"Money") || TQLib201::EqualsNoCase(typeName, u"Smallmoney");
-}
 
 }  // namespace
 

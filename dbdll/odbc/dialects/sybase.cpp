@@ -1,5 +1,6 @@
 #include "dbdll/odbc/dialects/sybase.h"
 
+#include "dbdll/odbc/api/type_mapping.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -9,10 +10,6 @@ namespace {
 constexpr uint32_t kFirstModernVersion = 12;
 // Sybase's drivers report a smalldatetime as a timestamp of precision 16.
 constexpr uint32_t kSmallDateTimePrecision = 16;
-
-bool IsMoneyTypeName(std::u16string_view typeName) {
-  return TQLib201::EqualsNoCase(typeName, u"money") || TQLib201::EqualsNoCase(typeName, u"smallmoney");
-}
 
 }  // namespace
 
