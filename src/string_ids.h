@@ -84,6 +84,8 @@ enum class Text : uint32_t {
   DefaultBytesLeftUnavailableForMemo = 73,
   // Binding a column that the result does not have; answered as DbErr_FieldNotFound.
   ColumnNotInResult = 74,
+  // A value longer than its driver declared that the driver will not read again whole.
+  ValueNotReadWhole = 80,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

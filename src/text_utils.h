@@ -14,6 +14,12 @@ enum class Occurrence { First, Last };
 // One "*" per character of the text, so that a password's length is all a trace shows of it.
 std::u16string MakeMaskString(std::u16string_view text);
 
+// Where a text may be cut: the most UTF-16 units, at most maxUnits, that end on a whole character,
+// so that no surrogate pair is split.
+std::size_t WholeCharacterUnits(std::u16string_view text, std::size_t maxUnits);
+// The UTF-16 units that the first characters of the text take (the whole text when it has fewer).
+std::size_t UnitsOfCharacters(std::u16string_view text, std::size_t characters);
+
 // Blanks, tabs, line feeds and carriage returns.
 bool IsBlank(char16_t c);
 // The first position at or after the given one that is not a blank; the text's length when none is.

@@ -8,6 +8,7 @@
 #include "dbdll/src/interface_reference.h"
 #include "dbdll/src/value_access.h"
 #include "src/host_memory.h"
+#include "src/text_utils.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -29,11 +30,12 @@ void* DuplicateBytes(const void* source, std::size_t bytes) {
   return copy;
 }
 
-// Copies at most capacity characters including the terminator, which is always written.
+// Copies at most capacity units including the terminator, which is always written; a text that is
+// cut loses whole characters only.
 void CopyTextTruncated(const DbChar* source, void* destination, std::size_t capacity) {
   if (capacity == 0) return;
   std::u16string_view text = TQLib201::View(source);
-  std::size_t count = std::min(text.size(), capacity - 1);
+  std::size_t count = WholeCharacterUnits(text, capacity - 1);
   auto* characters = static_cast<DbChar*>(destination);
   std::memcpy(characters, text.data(), count * sizeof(DbChar));
   characters[count] = u'\0';

@@ -236,7 +236,7 @@ TEST_F(ScriptedCatalog, AParameterWithNullsDoesNotInheritTheOneBefore) {
       << ChainText(errors.head);
   ASSERT_EQ(list.count, 2u);
   EXPECT_EQ(Text(list.parameters[0]->remarks), "first day");
-  EXPECT_EQ(list.parameters[0]->nBytesInField, 82u);
+  EXPECT_EQ(list.parameters[0]->nBytesInField, 162u);
   EXPECT_EQ(list.parameters[0]->isNullable, 1u);
   EXPECT_EQ(Text(list.parameters[1]->remarks), "");
   EXPECT_EQ(list.parameters[1]->nBytesInField, 2u);

@@ -207,5 +207,40 @@ TEST(MariaDbDialects, TheDb2DialectCallsAProcedureWithBoundParameters) {
   session.Run(u"DROP PROCEDURE dialects_b_rows");
 }
 
+// Teradata's dialect reads integers as SQL_C_SLONG; a host buffer of the column's own type and size
+// takes them straight from the driver.
+TEST(MariaDbDialects, TheTeradataDialectBindsIntegersIntoTheHostsBuffer) {
+  MariaDbAs session(u"ovdb_mariadb_as_TDATA32_DLL", u"TDATA32.DLL");
+  ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.Errors());
+  ASSERT_EQ(typeid(session.Dialect()), typeid(CTeraMagicWand));
+  session.Run(u"DROP TABLE IF EXISTS dialects_b_integers");
+  session.Run(u"CREATE TABLE dialects_b_integers (k INT, n INT)");
+  session.Run(u"INSERT INTO dialects_b_integers VALUES (1, -2147483648), (2, 7)");
+  Rowset rowset = session.Open(u"SELECT n FROM dialects_b_integers ORDER BY k");
+  ASSERT_TRUE(rowset);
+  int32_t buffer = 0;
+  const DbFieldBindingRequest request = ByNumber(1, &buffer, sizeof buffer, DbValueType_Int32);
+  uint16_t bound = 7;
+  DbFieldBinding* made = nullptr;
+  ASSERT_EQ(DbBindToFieldEx(rowset.get(), &request, &bound, &made, nullptr), 0u);
+  Binding binding(made);
+  EXPECT_EQ(bound, 1);
+  const DbReadOptions options{0, 1, 0};
+  DbFieldBinding* bindings[] = {made};
+  uint16_t isNull = 7;
+  uint32_t type = 777;
+  uint32_t kind = 777;
+  for (const int32_t expected : {INT32_MIN, 7}) {
+    ASSERT_EQ(DbReadRecordEx(rowset.get(), DbReadDirection_Next, nullptr, &options, bindings, nullptr,
+                             nullptr, 1, &isNull, &type, &kind, nullptr),
+              0u);
+    EXPECT_EQ(isNull, 0);
+    EXPECT_EQ(type, static_cast<uint32_t>(DbValueType_Int32));
+    EXPECT_EQ(buffer, expected);
+  }
+  rowset.reset();
+  session.Run(u"DROP TABLE dialects_b_integers");
+}
+
 }  // namespace
 }  // namespace ovdb::query_testing

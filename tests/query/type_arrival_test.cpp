@@ -69,6 +69,10 @@ std::vector<std::byte> Decimal(uint64_t magnitude, uint8_t scale, bool negative 
   return BytesOf(DbDecimal{DbDecimal_Signature, scale,
                            static_cast<uint8_t>(negative ? DbDecimal_Negative : 0), 0, magnitude});
 }
+// A DECIMAL whose magnitude needs more than 64 bits.
+std::vector<std::byte> WideDecimal(uint32_t high, uint64_t low, uint8_t scale) {
+  return BytesOf(DbDecimal{DbDecimal_Signature, scale, 0, high, low});
+}
 
 std::string HexOf(const std::vector<std::byte>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -78,6 +82,16 @@ std::string HexOf(const std::vector<std::byte>& bytes) {
     hex += digits[std::to_integer<unsigned>(b) & 15];
   }
   return hex;
+}
+// Binary values reach the host as hexadecimal text in capitals, whichever driver read them.
+std::vector<std::byte> HexText(const std::vector<std::byte>& bytes) {
+  static const char16_t digits[] = u"0123456789ABCDEF";
+  std::u16string text;
+  for (const std::byte b : bytes) {
+    text += digits[std::to_integer<unsigned>(b) >> 4];
+    text += digits[std::to_integer<unsigned>(b) & 15];
+  }
+  return TextBytes(text);
 }
 // The literal of a text case: the hexadecimal digits of its UTF-8 bytes.
 std::string Utf8HexOf(const std::u16string& text) {
@@ -92,6 +106,20 @@ const std::u16string kLongText = [] {
   std::u16string text;
   for (int i = 0; i < 400000; ++i) text += u"long \U0001F600 \u00E9 ";
   return text;
+}();
+// Ten characters that each take two UTF-16 units, and one of one unit before nine of them: both fill
+// a column of ten characters.
+const std::u16string kTenBeyondBmp =
+    u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605\U0001F606"
+    u"\U0001F607\U0001D11E\U0002A6D6";
+const std::u16string kOneAndNineBeyondBmp =
+    u"a\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605"
+    u"\U0001F606\U0001F607\U0001D11E";
+// Longer than the 255 bytes that SQLite's driver declares for a BLOB column.
+const std::vector<std::byte> kBlobBeyondDeclared = [] {
+  std::vector<std::byte> bytes(2048);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>((i * 13) & 0xFF);
+  return bytes;
 }();
 const std::vector<std::byte> kLongBlob = [] {
   std::vector<std::byte> bytes(3 * 1024 * 1024 + 7);
@@ -187,17 +215,36 @@ const TypeCase kCases[] = {
      "-1.5e308",
      DbValueType_Double,
      Double(-1.5e308)},
+    // Exact numbers of more than 15 digits keep the column's scale.
     {"decimal",
      {nullptr, "numeric(38,10)", "decimal(38,10)"},
      "12.34",
      DbValueType_Decimal,
-     Decimal(1234, 2),
+     Decimal(123400000000, 10),
      {DbValueType_Double, 8, Double(1234.0)}},
+    // Beyond the 15 digits that a double holds exactly.
+    {"decimal_20_digits",
+     {nullptr, "numeric(20,0)", "decimal(20,0)"},
+     "12345678901234567890",
+     DbValueType_Decimal,
+     Decimal(12345678901234567890u, 0),
+     {DbValueType_Double, 8, Double(12345678901234567890.0 * 100.0)}},
+    {"decimal_24_12",
+     {nullptr, "numeric(24,12)", "decimal(24,12)"},
+     "123456789012.123456789012",
+     DbValueType_Decimal,
+     WideDecimal(6692, 11177670859137374740u, 12)},
+    // More digits than the DECIMAL holds: the last fractional ones go.
+    {"decimal_unconstrained",
+     {nullptr, "numeric", nullptr},
+     "1234567890123456789012345678.123",
+     DbValueType_Decimal,
+     WideDecimal(669260594, 5097733592125636877u, 1)},
     {"decimal_negative",
      {nullptr, "numeric(38,10)", "decimal(38,10)"},
      "-123456789.25",
      DbValueType_Decimal,
-     Decimal(12345678925, 2, true)},
+     Decimal(1234567892500000000, 10, true)},
     // SQLite's driver describes numeric columns as doubles.
     {"numeric_as_double", {"numeric(10,2)", nullptr, nullptr}, "12.34", DbValueType_Double, Double(12.34)},
     {"date", {"date", "date", "date"}, "'2024-02-29'", DbValueType_Date, Stamp(2460369, 0, 0)},
@@ -213,15 +260,64 @@ const TypeCase kCases[] = {
      "'abc'",
      DbValueType_String,
      TextBytes(u"abc"),
-     {DbValueType_String, 42, TextBytes(u"abc"), true}},
+     {DbValueType_String, 82, TextBytes(u"abc"), true}},
     {"text_empty", {"varchar(20)", "varchar(20)", "varchar(20)"}, "''", DbValueType_String, {}},
     {"text_beyond_bmp",
      {"varchar(20)", "varchar(20)", "varchar(20)"},
      Utf8HexOf(kBeyondBmp),
      DbValueType_String,
      TextBytes(kBeyondBmp),
-     {DbValueType_String, 42, TextBytes(kBeyondBmp), true},
+     {DbValueType_String, 82, TextBytes(kBeyondBmp), true},
      Literal::Utf8},
+    // A declared width counts characters, whatever number of UTF-16 units they take.
+    {"text_width_beyond_bmp",
+     {"varchar(10)", "varchar(10)", "varchar(10)"},
+     Utf8HexOf(kTenBeyondBmp),
+     DbValueType_String,
+     TextBytes(kTenBeyondBmp),
+     {DbValueType_String, 42, TextBytes(kTenBeyondBmp), true},
+     Literal::Utf8},
+    {"text_width_mixed",
+     {"varchar(10)", "varchar(10)", "varchar(10)"},
+     Utf8HexOf(kOneAndNineBeyondBmp),
+     DbValueType_String,
+     TextBytes(kOneAndNineBeyondBmp),
+     {DbValueType_String, 42, TextBytes(kOneAndNineBeyondBmp), true},
+     Literal::Utf8},
+    // SQLite keeps text beyond its declared width; the host gets the declared width in characters.
+    {"text_beyond_width",
+     {"varchar(3)", nullptr, nullptr},
+     Utf8HexOf(u"\U0001F600b\U0001F601d\U0001F602"),
+     DbValueType_String,
+     TextBytes(u"\U0001F600b\U0001F601"),
+     {DbValueType_String, 14, TextBytes(u"\U0001F600b\U0001F601"), true},
+     Literal::Utf8},
+    {"binary_with_zero_bytes",
+     {"blob", nullptr, "varbinary(10)"},
+     "00ff",
+     DbValueType_String,
+     HexText({std::byte{0}, std::byte{0xFF}}),
+     {},
+     Literal::Bytes},
+    {"binary_fixed_padded",
+     {nullptr, nullptr, "binary(4)"},
+     "6162",
+     DbValueType_String,
+     HexText({std::byte{0x61}, std::byte{0x62}, std::byte{0}, std::byte{0}}),
+     {},
+     Literal::Bytes},
+    {"bit_field",
+     {nullptr, nullptr, "bit(8)"},
+     "b'10100101'",
+     DbValueType_String,
+     HexText({std::byte{0xA5}})},
+    {"binary_beyond_declared",
+     {"blob", nullptr, nullptr},
+     HexOf(kBlobBeyondDeclared),
+     DbValueType_String,
+     HexText(kBlobBeyondDeclared),
+     {},
+     Literal::Bytes},
     {"long_text",
      {"text", "text", "longtext"},
      Utf8HexOf(kLongText),

@@ -128,7 +128,7 @@ std::vector<std::string> CleanValues() {
       "info items items type 1",
       "field id type 4 size 4",
       "field customer_id type 4 size 4",
-      "field name type 11 size 82",
+      "field name type 11 size 162",
       "field amount type 6 size 8",
       "field note type 13 size 65536",
       "field picture type 14 size 65536",

@@ -41,7 +41,7 @@ struct Described {
 
 // What each column of the sample binds as.
 constexpr Described kSampleBindings[] = {
-    {SQL_C_LONG, 4}, {SQL_C_SBIGINT, 8}, {SQL_C_WCHAR, 82}, {SQL_C_DOUBLE, 8}, {SQL_C_TYPE_TIMESTAMP, 16},
+    {SQL_C_LONG, 4}, {SQL_C_SBIGINT, 8}, {SQL_C_WCHAR, 162}, {SQL_C_DOUBLE, 8}, {SQL_C_TYPE_TIMESTAMP, 16},
 };
 
 void ExpectFirstSampleRow(CRowset& rowset) {

@@ -63,7 +63,7 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
   // The ids of the texts the system ships, and one of our own for a column outside a result.
-  EXPECT_EQ(ids.size(), 97u);
+  EXPECT_EQ(ids.size(), 98u);
 }
 
 class StringCollection : public ::testing::Test {

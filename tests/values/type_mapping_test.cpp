@@ -69,7 +69,14 @@ TEST(TypeMapping, HostTypeFromCType) {
       {Column(SQL_LONGVARCHAR, SQL_C_WCHAR), DbValueType_Memo},
       {Column(SQL_WVARCHAR, SQL_C_WCHAR), DbValueType_String},
       {Column(0, SQL_C_BIT), DbValueType_Boolean},
-      {Column(0, SQL_C_BINARY), DbValueType_Blob},
+      {Column(SQL_LONGVARBINARY, SQL_C_BINARY), DbValueType_Blob},
+      // Short binary values reach the host as hexadecimal text, exact numbers read as text as DECIMAL.
+      {Column(SQL_VARBINARY, SQL_C_BINARY), DbValueType_String},
+      {Column(SQL_NUMERIC, SQL_C_WCHAR), DbValueType_Decimal},
+      {Column(0, SQL_C_SLONG), DbValueType_Int32},
+      {Column(0, SQL_C_TINYINT), DbValueType_Int8},
+      {Column(0, SQL_C_STINYINT), DbValueType_Int8},
+      {Column(0, SQL_C_UTINYINT), DbValueType_UInt8},
       {Column(0, SQL_C_NUMERIC), DbValueType_Decimal},
       {Column(0, SQL_C_LONG), DbValueType_Int32},
       {Column(0, SQL_C_DOUBLE), DbValueType_Double},
@@ -108,8 +115,10 @@ TEST(TypeMapping, BindBufferSizes) {
       {38, SQL_NUMERIC, 16},
       {23, SQL_TYPE_TIMESTAMP, 12},
       {16, SqlType_SmallDateTime, 12},
-      {10, SQL_VARCHAR, 22},
-      {2147483646, SQL_WVARCHAR, 4294967294u},
+      // Four bytes a character: a character beyond the BMP takes two units.
+      {10, SQL_VARCHAR, 42},
+      {1073741822, SQL_WVARCHAR, 4294967290u},
+      {1073741824, SQL_WVARCHAR, 65536},
       {2147483647, SQL_WVARCHAR, 65536},
       {~uint64_t{0}, SQL_VARCHAR, 65536},
   };

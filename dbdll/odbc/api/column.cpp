@@ -10,27 +10,26 @@ namespace {
 
 constexpr uint32_t kTimestampBytes = 16;
 constexpr uint32_t kDoubleBytes = 8;
-// Text whose column size is unknown or too large is read through a buffer of this size, and cut.
-constexpr uint32_t kUnknownTextBytes = 65536;
+// Text and binary values whose column size is unknown or too large are read through a buffer of
+// this size; a value beyond it is read again whole.
+constexpr uint32_t kUnknownSizeBytes = 65536;
 constexpr uint64_t kLargestTextChars = 65535;
+constexpr uint64_t kLargestBinaryBytes = 1u << 20;
 // Long text columns up to this size are read in one piece; beyond it (and for long binary columns)
 // the buffer holds a single byte, since the value is read in pieces.
 constexpr uint64_t kLargestLongTextChars = 32766;
 constexpr uint32_t kPieceReadBytes = 1;
 constexpr uint32_t kGuidTextBytes = 74;
+// A double holds every number of this many digits exactly; exact numbers with more are read as text.
+constexpr uint64_t kDigitsOfADouble = 15;
+// Besides the digits, the text of an exact number has room for a sign, a point and a leading zero.
+constexpr uint64_t kNumberTextExtraChars = 3;
+// An exact number whose driver gives no precision is read with room for the most digits ODBC knows.
+constexpr uint64_t kLargestNumberDigits = 38;
 
-// Two bytes a character and a terminator.
-uint32_t WideTextBytes(uint64_t characters) {
-  return static_cast<uint32_t>(2 * characters + 2);
-}
-
-// A binary value arrives as hexadecimal text: two characters of two bytes each for every byte. An
-// unknown size, or one whose buffer size SQLBindCol could not be given as a signed 32-bit length, is
-// read like text of unknown size.
-uint32_t HexadecimalTextBytes(uint64_t columnSize) {
-  if (columnSize == 0 || columnSize > (uint64_t{std::numeric_limits<int32_t>::max()} - 2) / 4)
-    return kUnknownTextBytes;
-  return static_cast<uint32_t>(4 * columnSize + 2);
+// Two bytes a unit and the terminator, for text whose characters all lie within the BMP.
+uint32_t NarrowTextBytes(uint64_t units) {
+  return static_cast<uint32_t>(2 * units + 2);
 }
 
 struct Binding {
@@ -62,9 +61,17 @@ std::optional<Binding> DateTimeBinding(SQLSMALLINT sqlType) {
 // Integers in their own width and sign; exact and approximate numbers as doubles.
 std::optional<Binding> NumberBinding(const CColumn& column) {
   switch (column.sqlType) {
-    case SqlType_Currency:
     case SQL_NUMERIC:
     case SQL_DECIMAL:
+      // A double keeps 15 digits; beyond them the number's text keeps every digit.
+      if (column.columnSize > kDigitsOfADouble || column.columnSize == 0) {
+        const uint64_t digits = column.columnSize == 0 || column.columnSize > kLargestNumberDigits
+                                    ? kLargestNumberDigits
+                                    : column.columnSize;
+        return Binding{SQL_C_WCHAR, NarrowTextBytes(digits + kNumberTextExtraChars)};
+      }
+      return Binding{SQL_C_DOUBLE, kDoubleBytes};
+    case SqlType_Currency:
     case SQL_FLOAT:
     case SQL_REAL:
     case SQL_DOUBLE:
@@ -76,8 +83,9 @@ std::optional<Binding> NumberBinding(const CColumn& column) {
     case SQL_TINYINT:
       return IntegerBinding(SQL_C_STINYINT, SQL_C_UTINYINT, column.isUnsigned, 1);
     case SQL_BIGINT:
-      // ODBC 2 drivers know no 64-bit C type.
-      if (column.driverOdbcMajor < 3 || column.keepBigIntAsDouble) return Binding{SQL_C_DOUBLE, kDoubleBytes};
+      // ODBC 2 drivers know no 64-bit C type. A query that keeps 64-bit integers as doubles still
+      // reads them as integers: some drivers refuse a value that a double does not hold exactly.
+      if (column.driverOdbcMajor < 3) return Binding{SQL_C_DOUBLE, kDoubleBytes};
       return IntegerBinding(SQL_C_SBIGINT, SQL_C_UBIGINT, column.isUnsigned, 8);
     case SQL_BIT:
       return Binding{SQL_C_BIT, 1};
@@ -86,24 +94,28 @@ std::optional<Binding> NumberBinding(const CColumn& column) {
   }
 }
 
-// Everything else is read as wide text, long values in pieces.
+// Binary values are read as bytes and reach the host as hexadecimal text, which not every driver
+// writes; everything else is read as wide text, long values in pieces.
 Binding TextBinding(SQLSMALLINT sqlType, uint64_t columnSize) {
   switch (sqlType) {
     case SQL_BINARY:
     case SQL_VARBINARY:
-      return {SQL_C_WCHAR, HexadecimalTextBytes(columnSize)};
+      return {SQL_C_BINARY, (columnSize >= 1 && columnSize <= kLargestBinaryBytes)
+                                ? static_cast<uint32_t>(columnSize)
+                                : kUnknownSizeBytes};
     case SQL_LONGVARBINARY:
       return {SQL_C_BINARY, kPieceReadBytes};
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
       return {SQL_C_WCHAR, (columnSize >= 1 && columnSize <= kLargestLongTextChars)
-                               ? WideTextBytes(columnSize)
+                               ? NarrowTextBytes(columnSize)
                                : kPieceReadBytes};
     case SQL_GUID:
       return {SQL_C_WCHAR, kGuidTextBytes};
     default:
-      return {SQL_C_WCHAR, (columnSize >= 1 && columnSize <= kLargestTextChars) ? WideTextBytes(columnSize)
-                                                                                : kUnknownTextBytes};
+      return {SQL_C_WCHAR, (columnSize >= 1 && columnSize <= kLargestTextChars)
+                               ? TextBytesForWidth(columnSize)
+                               : kUnknownSizeBytes};
   }
 }
 
@@ -114,6 +126,10 @@ Binding DefaultBinding(const CColumn& column) {
 }
 
 }  // namespace
+
+uint32_t TextBytesForWidth(uint64_t characters) {
+  return static_cast<uint32_t>(4 * characters + 2);
+}
 
 void CColumn::SetDefaultBindType() {
   const Binding binding = DefaultBinding(*this);
@@ -134,6 +150,7 @@ ColumnFacts CColumn::Facts() const {
 
 bool CData::Allocate(uint64_t size) {
   Free();
+  readAtFetch = 0;
   if (size == 0) return false;
   buffer_ = std::make_unique<std::byte[]>(size);  // value-initialised: zero-filled
   size_ = size;
@@ -143,6 +160,7 @@ bool CData::Allocate(uint64_t size) {
 void CData::Free() noexcept {
   buffer_.reset();
   size_ = 0;
+  holdsWhole_ = false;
 }
 
 bool CData::Reuse(uint64_t size) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbdll/odbc/api/odbc_headers.h"
 #include "dbdll/odbc/api/type_mapping.h"
@@ -13,6 +14,10 @@
 #include "ovdb/base.h"
 
 namespace ovdb {
+
+// The buffer of a text column of that declared width. A width counts characters, and a character
+// beyond the BMP takes two UTF-16 units: four bytes a character and the terminator.
+uint32_t TextBytesForWidth(uint64_t characters);
 
 // The host's text of a long value: a NUL-terminated array that DbFreeFieldValue releases.
 using HostText = std::unique_ptr<DbChar[]>;
@@ -88,11 +93,28 @@ class CData {
   std::byte* Buffer() const { return buffer_.get(); }
   uint64_t Size() const { return size_; }
 
+  // A value that did not fit the buffer, read again whole for the current row. Texts keep their
+  // terminator. The buffer stays where the driver writes the next row.
+  void HoldWhole(std::vector<std::byte> bytes) {
+    whole_ = std::move(bytes);
+    holdsWhole_ = true;
+  }
+  void DropWhole() noexcept { holdsWhole_ = false; }
+  bool HoldsWhole() const { return holdsWhole_; }
+  // The value's bytes, in the whole value where there is one.
+  const std::byte* ValueBytes() const { return holdsWhole_ ? whole_.data() : buffer_.get(); }
+  uint64_t ValueCapacity() const { return holdsWhole_ ? whole_.size() : size_; }
+
   SQLLEN lengthIndicator = 0;
+  // The fetch whose value an unbound column's buffer holds, so that a second read of the same row
+  // takes it from there; 0 for none.
+  uint64_t readAtFetch = 0;
 
  private:
   std::unique_ptr<std::byte[]> buffer_;
   uint64_t size_ = 0;
+  std::vector<std::byte> whole_;
+  bool holdsWhole_ = false;
 };
 
 }  // namespace ovdb

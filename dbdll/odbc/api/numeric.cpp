@@ -50,7 +50,95 @@ uint64_t LittleEndianBytes(const SQLCHAR* bytes, int count) {
   return value;
 }
 
+// The magnitude times 10 plus the digit; the caller keeps within the digits the structure holds.
+void AppendDigit(SQL_NUMERIC_STRUCT& numeric, unsigned digit) {
+  unsigned carry = digit;
+  for (int i = 0; i < MagnitudeBytes; ++i) {
+    const unsigned sum = numeric.val[i] * 10u + carry;
+    numeric.val[i] = static_cast<SQLCHAR>(sum & 0xFFu);
+    carry = sum >> 8;
+  }
+}
+
+// Digits that the 128 bits of the numeric structure always hold.
+constexpr int LargestNumericDigits = 38;
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+bool IsBlankUnit(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+
+// An exponent such as "e-5"; nothing for one with no digits or beyond any scale a number has.
+std::optional<int> ParseExponent(std::u16string_view text) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) negative = text[at++] == u'-';
+  if (at == text.size()) return std::nullopt;
+  int exponent = 0;
+  for (; at < text.size(); ++at) {
+    if (!IsDigit(text[at]) || exponent > 10000) return std::nullopt;
+    exponent = exponent * 10 + (text[at] - u'0');
+  }
+  return negative ? -exponent : exponent;
+}
+
 }  // namespace
+
+std::optional<DbDecimal> DecimalFromNumberText(std::u16string_view text) {
+  while (!text.empty() && IsBlankUnit(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankUnit(text.back())) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == u'+' || text.front() == u'-')) {
+    negative = text.front() == u'-';
+    text.remove_prefix(1);
+  }
+  SQL_NUMERIC_STRUCT numeric{};
+  int digits = 0;
+  int scale = 0;
+  bool anyDigit = false;
+  bool afterPoint = false;
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    const char16_t c = text[at];
+    if (c == u'.' && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    anyDigit = true;
+    if (digits == 0 && c == u'0') {
+      if (afterPoint) ++scale;
+      continue;
+    }
+    if (digits == LargestNumericDigits) {
+      // Digits beyond what the structure holds: fractional ones are dropped, whole ones do not fit.
+      if (afterPoint) continue;
+      return std::nullopt;
+    }
+    AppendDigit(numeric, static_cast<unsigned>(c - u'0'));
+    ++digits;
+    if (afterPoint) ++scale;
+  }
+  if (!anyDigit) return std::nullopt;
+  if (at < text.size()) {
+    if (text[at] != u'e' && text[at] != u'E') return std::nullopt;
+    const std::optional<int> exponent = ParseExponent(text.substr(at + 1));
+    if (!exponent) return std::nullopt;
+    scale -= *exponent;
+  }
+  // The structure's scale has one byte: digits far below the point are dropped first.
+  constexpr int kLargestScale = 127;
+  for (; scale > kLargestScale; --scale) DivideMagnitudeBy10(numeric);
+  if (digits == 0) return DbDecimal{DbDecimal_Signature, 0, 0, 0, 0};
+  if (scale < -kLargestScale) return std::nullopt;
+  numeric.precision = LargestNumericDigits;
+  numeric.scale = static_cast<SQLSCHAR>(scale);
+  numeric.sign = negative ? 0 : PositiveSign;
+  return NumericToDecimal(numeric);
+}
 
 int CompareMagnitude(const SQL_NUMERIC_STRUCT& first, const SQL_NUMERIC_STRUCT& second) {
   for (int i = MagnitudeBytes - 1; i >= 0; --i) {

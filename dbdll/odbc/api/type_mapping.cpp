@@ -42,18 +42,20 @@ constexpr HostTypeRow sqlTypeRows[] = {
     {SqlType_Currency, DbValueType_Currency, DbValueType_Currency},
 };
 
-// The dialects bind small integers as SQL_C_SHORT and dates and times in their own structures.
+// Every signed and unsigned integer type, in the ODBC 2 names too: the dialects bind small integers as
+// SQL_C_SHORT and Teradata's integers as SQL_C_SLONG; dates and times in their own structures.
 constexpr HostTypeRow cTypeRows[] = {
     {SQL_C_UTINYINT, DbValueType_UInt8, DbValueType_UInt8},
     {SQL_C_STINYINT, DbValueType_Int8, DbValueType_Int8},
+    {SQL_C_TINYINT, DbValueType_Int8, DbValueType_Int8},
     {SQL_C_ULONG, DbValueType_UInt32, DbValueType_UInt32},
     {SQL_C_USHORT, DbValueType_UInt16, DbValueType_UInt16},
     {SQL_C_SSHORT, DbValueType_Int16, DbValueType_Int16},
     {SQL_C_SHORT, DbValueType_Int16, DbValueType_Int16},
     {SQL_C_BIT, DbValueType_Boolean, DbValueType_Boolean},
-    {SQL_C_BINARY, DbValueType_Blob, DbValueType_Blob},
     {SQL_C_NUMERIC, DbValueType_Decimal, DbValueType_Decimal},
     {SQL_C_LONG, DbValueType_Int32, DbValueType_Int32},
+    {SQL_C_SLONG, DbValueType_Int32, DbValueType_Int32},
     {SQL_C_DOUBLE, DbValueType_Double, DbValueType_Double},
     {SQL_C_DATE, DbValueType_Date, DbValueType_Date},
     {SQL_C_TYPE_DATE, DbValueType_Date, DbValueType_Date},
@@ -185,7 +187,13 @@ uint32_t HostTypeFromCType(const ColumnFacts& column) {
     case SQL_C_SBIGINT:
       return BigIntHostType(column, false);
     case SQL_C_WCHAR:
-      return IsLongCharacterType(column.sqlType) ? DbValueType_Memo : DbValueType_String;
+      if (IsLongCharacterType(column.sqlType)) return DbValueType_Memo;
+      // Exact numbers of more digits than a double holds are read as text and reach the host exact.
+      if (column.sqlType == SQL_NUMERIC || column.sqlType == SQL_DECIMAL) return DbValueType_Decimal;
+      return DbValueType_String;
+    case SQL_C_BINARY:
+      // Short binary values reach the host as hexadecimal text, long ones as a block.
+      return column.sqlType == SQL_LONGVARBINARY ? DbValueType_Blob : DbValueType_String;
     default:
       return HostTypeFromRows(cTypeRows, column.cType, false);
   }
@@ -213,7 +221,7 @@ uint32_t OVConvertor::GetBindBufferSize(SQLSMALLINT sqlType, uint64_t columnSize
       return 8;
     case SQL_VARBINARY:
     case SQL_BINARY:
-      // Binary data is read as hexadecimal text.
+      // Binary data reaches the host as hexadecimal text: two characters a byte.
       return TextBufferSize(columnSize, 4);
     case SQL_NUMERIC:
     case SQL_DECIMAL:
@@ -227,7 +235,8 @@ uint32_t OVConvertor::GetBindBufferSize(SQLSMALLINT sqlType, uint64_t columnSize
     case SqlType_SmallDateTime:
       return sizeof(DbDateTime);
     default:
-      return TextBufferSize(columnSize, 2);
+      // A width counts characters, and a character beyond the BMP takes two UTF-16 units.
+      return TextBufferSize(columnSize, 4);
   }
 }
 

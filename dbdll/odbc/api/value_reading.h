@@ -49,6 +49,12 @@ struct ValueReading {
   bool emptyIsNull = false;
   // The bytes that memory of the driver's or an unbound buffer of the host's must hold.
   uint32_t requiredSize = 0;
+  // The declared width of a character column in characters; 0 where the column has none.
+  uint32_t widthInCharacters = 0;
+  // A value beyond the buffer is read again whole (binary values, text of no known width, exact
+  // numbers read as text); the buffer holds this many bytes of a value besides a terminator.
+  bool readsWholeBeyondBuffer = false;
+  uint32_t usableBytes = 0;
   FieldConverter convert = nullptr;
 
   bool WorkedOutFor(SQLSMALLINT columnCType, uint32_t columnBindSize) const {

@@ -1,4 +1,5 @@
 // Fetching records and reading their values into the host's types.
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -67,9 +68,26 @@ void TraceFieldValue(const CColumn& column, const void* value, uint32_t type) {
   if (const auto line = FieldValueTraceLine(column, value, type)) Trace(TraceLevel::FieldValue, *line);
 }
 
+// A text that the driver wrote straight into the host's buffer ends at its declared width in
+// characters, and never inside a character where the driver cut it. Only a text longer than the
+// width, or cut, is looked at.
+void EndDirectText(const CColumn& column, const CData& data) {
+  const uint32_t width = column.reading.widthInCharacters;
+  const bool beyondWidth =
+      width > 0 && data.lengthIndicator > static_cast<SQLLEN>(width) * static_cast<SQLLEN>(sizeof(DbChar));
+  const bool cut = IsCutByDriver(data, column.reading.usableBytes);
+  if (!beyondWidth && !cut) return;
+  auto* units = static_cast<char16_t*>(column.hostBuffer);
+  const std::size_t room = column.hostBufferSize / sizeof(DbChar);
+  if (room == 0) return;
+  std::size_t length = 0;
+  while (length < room - 1 && units[length] != u'\0') ++length;
+  units[DeliveredTextUnits(std::u16string_view(units, length), width, room - 1, cut)] = u'\0';
+}
+
 // The value of a column bound to the host's buffer, converted from the column's own buffer into it.
-DbResult DeliverToHostBuffer(const CColumn& column, const CData& data, uint16_t& isNull, uint32_t& type,
-                             uint32_t& kind) {
+DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& column, const CData& data,
+                             uint16_t& isNull, uint32_t& type, uint32_t& kind) {
   const ValueReading& reading = column.reading;
   if (IsNullValue(reading, data)) {
     isNull = 1;
@@ -77,6 +95,7 @@ DbResult DeliverToHostBuffer(const CColumn& column, const CData& data, uint16_t&
   }
   isNull = 0;
   if (!data.Buffer() || !column.hostBuffer) return DbErr_Unexpected;
+  if (IsValueBeyondBuffer(reading, data)) rowset.ReadWholeValue(index);
   uint32_t delivered = reading.hostType;
   const FieldTarget target{static_cast<std::byte*>(column.hostBuffer), column.hostBufferSize, true};
   switch (reading.convert(column, data, target, delivered)) {
@@ -109,7 +128,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   if (!bound) rowset.GetColumnData(index);
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
-  if (column.boundToHost) return DeliverToHostBuffer(column, *data, isNull, type, kind);
+  if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
   if (IsNullValue(reading, *data)) {
     isNull = 1;
     value = nullptr;
@@ -118,11 +137,13 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   isNull = 0;
   // A column that the driver writes straight into the host's buffer has no buffer of its own.
   if (!data->Buffer()) return DbErr_Unexpected;
+  if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
 
   ValueBuffer buffer(value, size);
-  buffer.Ensure(reading.requiredSize);
-  // The host's size or the required size, whichever the buffer has: both fit 32 bits.
-  const auto capacity = static_cast<uint32_t>(buffer.capacity());
+  buffer.Ensure(RequiredValueSize(column, *data));
+  // The host's size or the required size, whichever the buffer has; a value beyond 4 GB is cut there.
+  const auto capacity =
+      static_cast<uint32_t>(std::min<std::size_t>(buffer.capacity(), std::numeric_limits<uint32_t>::max()));
   const FieldTarget target{reinterpret_cast<std::byte*>(buffer.data()), capacity, false};
 
   uint32_t delivered = reading.hostType;
@@ -185,12 +206,15 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
       const ovdb::CData* data = rowset.GetData(index);
       if (!data) return DbErr_Unexpected;
       if (column->boundDirectly) {
-        // The fetch has written the value; only its null flag and type are left to tell.
+        // The fetch has written the value; only its null flag and type are left to tell, and where
+        // the driver wrote a text beyond its width or cut it, where it ends.
         nullFlags[i] = ovdb::IsNullValue(column->reading, *data) ? 1 : 0;
         types[i] = column->reading.hostType;
+        if (column->cType == SQL_C_WCHAR && nullFlags[i] == 0) ovdb::EndDirectText(*column, *data);
         continue;
       }
-      const DbResult delivered = ovdb::DeliverToHostBuffer(*column, *data, nullFlags[i], types[i], kinds[i]);
+      const DbResult delivered =
+          ovdb::DeliverToHostBuffer(rowset, index, *column, *data, nullFlags[i], types[i], kinds[i]);
       if (delivered != DbErr_NoError) return delivered;
     }
     return DbErr_NoError;

@@ -90,6 +90,8 @@ constexpr EnglishText kEnglish[] = {
     {Text::DefaultFamilyOtherDrivers, u"dummy"},
     {Text::DefaultBytesLeftUnavailableForMemo, u"velqam32.dll"},
     {Text::ColumnNotInResult, u"The result has no such column."},
+    {Text::ValueNotReadWhole,
+     u"The value is longer than the driver declared, and the driver does not read it again whole."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

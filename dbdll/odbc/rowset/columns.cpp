@@ -141,8 +141,14 @@ FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
   const uint32_t type = dialect->GetHostValueType(column);
   const uint32_t size = request.hostBufferSize;
   const uint32_t wanted = request.hostValueType;
-  if (size == column.bindSize && wanted == type && IsDirectHostType(type)) {
+  // Binary values are read as bytes and written into the host's text buffer as hexadecimal text.
+  const bool binaryAsText = column.cType == SQL_C_BINARY && type == DbValueType_String;
+  if (size == column.bindSize && wanted == type && IsDirectHostType(type) && !binaryAsText) {
     choice.direct = true;
+    return choice;
+  }
+  if (binaryAsText) {
+    choice.converted = wanted == DbValueType_String && size >= sizeof(DbChar);
     return choice;
   }
   // The host's buffer takes a number converted to its own form: a double or currency of its own
@@ -150,7 +156,8 @@ FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
   const bool sameNumber = size >= column.bindSize && wanted == type &&
                           (type == DbValueType_Double || type == DbValueType_Currency);
   const bool integerAsDouble = wanted == DbValueType_Double && type == DbValueType_Int64;
-  const bool exactNumber = column.cType == SQL_C_NUMERIC && !NumericsAsDouble();
+  const bool exactNumber =
+      (column.cType == SQL_C_NUMERIC && !NumericsAsDouble()) || type == DbValueType_Decimal;
   choice.converted = size >= kEightBytes && (sameNumber || integerAsDouble || exactNumber);
   return choice;
 }

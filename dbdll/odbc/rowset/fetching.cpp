@@ -1,5 +1,9 @@
 // Fetching rows one at a time and reading the values of unbound columns.
+#include <algorithm>
+#include <cstring>
+
 #include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "dbdll/odbc/rowset/still_executing.h"
 
@@ -41,8 +45,13 @@ CData& CRowset::DataAt(int16_t index) {
 
 SQLRETURN CRowset::FetchRow() {
   if (presetsLengthWords_) PresetLengthWords(columns, values);
+  if (holdsWholeValues_) {
+    for (CData& data : values) data.DropWhole();
+    holdsWholeValues_ = false;
+  }
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();
+  if (Succeeded(result)) ++fetchCount_;
   return result;
 }
 
@@ -64,6 +73,8 @@ void CRowset::GetColumnData(int16_t index) {
   dialect->ChooseBindingEx(column, hasLongColumn);
   // A dialect may read the column with another C type than it was bound or last read with.
   if (!column.reading.WorkedOutFor(column.cType, column.bindSize)) PrepareReading(index);
+  // The driver hands a value out once; a second read of the row takes what the first one kept.
+  if (data.readAtFetch == fetchCount_ && data.Buffer() && data.Size() == column.bindSize) return;
   // The buffer of the previous row is zero-filled and used again.
   if (!data.Reuse(column.bindSize)) return;
   const auto ordinal = static_cast<SQLUSMALLINT>(column.ordinal);
@@ -81,6 +92,43 @@ void CRowset::GetColumnData(int16_t index) {
   }
   // SQL_NO_DATA: the value was read already in this row.
   if (!Succeeded(result) && result != SQL_NO_DATA) throw MakeStatementError();
+  data.readAtFetch = fetchCount_;
+  if (result == SQL_NO_DATA || !IsValueBeyondBuffer(column.reading, data)) return;
+  // What the first read left in the buffer, then the rest.
+  const bool text = column.cType == SQL_C_WCHAR;
+  std::size_t kept = column.reading.usableBytes;
+  if (text) {
+    const std::size_t units = kept / sizeof(DbChar);
+    std::size_t length = 0;
+    for (char16_t unit = 0; length < units; ++length) {
+      std::memcpy(&unit, data.Buffer() + length * sizeof(DbChar), sizeof unit);
+      if (unit == u'\0') break;
+    }
+    kept = length * sizeof(DbChar);
+  }
+  const uint64_t left = data.lengthIndicator > 0 ? static_cast<uint64_t>(data.lengthIndicator) - kept : 0;
+  std::vector<std::byte> whole(data.Buffer(), data.Buffer() + kept);
+  if (const auto rest = ReadValueOnward(index, column.cType, left))
+    whole.insert(whole.end(), rest->begin(), rest->end());
+  HoldWholeValue(data, std::move(whole), text);
+}
+
+void CRowset::ReadWholeValue(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  CData& data = DataAt(index);
+  if (!IsValueBeyondBuffer(column.reading, data)) return;
+  const bool text = column.cType == SQL_C_WCHAR;
+  const uint64_t total = data.lengthIndicator > 0 ? static_cast<uint64_t>(data.lengthIndicator) : 0;
+  std::optional<std::vector<std::byte>> whole = ReadValueOnward(index, column.cType, total);
+  // A driver that does not read a bound column again would leave a wrong value.
+  if (!whole) throw MakeInternalError(Text::ValueNotReadWhole);
+  HoldWholeValue(data, std::move(*whole), text);
+}
+
+void CRowset::HoldWholeValue(CData& data, std::vector<std::byte> bytes, bool text) {
+  if (text) bytes.resize(bytes.size() + sizeof(DbChar));
+  data.HoldWhole(std::move(bytes));
+  holdsWholeValues_ = true;
 }
 
 std::byte* CRowset::GetValueBuffer(uint16_t index) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "dbdll/odbc/api/numeric.h"
@@ -19,6 +20,14 @@ namespace {
 struct TextBytes {
   const std::byte* bytes = nullptr;
   std::size_t units = 0;
+  // The driver cut the value at the end of the buffer, perhaps inside a character.
+  bool cutByDriver = false;
+};
+
+// A binary value as the buffer holds it.
+struct RawBytes {
+  const std::byte* bytes = nullptr;
+  std::size_t count = 0;
 };
 
 // ---- What a buffer holds, by the C type it was read with ----
@@ -28,7 +37,7 @@ struct TextBytes {
 template <typename Stored, typename Value = Stored>
 struct Fixed {
   using Taken = Value;
-  static bool Load(const CData& data, Value& value) {
+  static bool Load(const CColumn&, const CData& data, Value& value) {
     if (!data.Buffer() || data.Size() < sizeof(Stored)) return false;
     Stored stored;
     std::memcpy(&stored, data.Buffer(), sizeof stored);
@@ -40,13 +49,27 @@ struct Fixed {
 // The text up to its terminator, or the whole buffer when the driver left none.
 struct WideText {
   using Taken = TextBytes;
-  static bool Load(const CData& data, TextBytes& text) {
-    const std::size_t capacity = data.Buffer() ? data.Size() / 2 : 0;
+  static bool Load(const CColumn& column, const CData& data, TextBytes& text) {
+    const std::byte* bytes = data.ValueBytes();
+    const std::size_t capacity = bytes ? data.ValueCapacity() / 2 : 0;
     // The column's buffer is allocated for its values, and so aligned for code units.
-    const auto* units = reinterpret_cast<const char16_t*>(data.Buffer());
+    const auto* units = reinterpret_cast<const char16_t*>(bytes);
     std::size_t length = 0;
     while (length < capacity && units[length] != u'\0') ++length;
-    text = TextBytes{data.Buffer(), length};
+    text = TextBytes{bytes, length, IsCutByDriver(data, column.reading.usableBytes)};
+    return true;
+  }
+};
+
+// As many bytes as the length word tells, within the buffer.
+struct Binary {
+  using Taken = RawBytes;
+  static bool Load(const CColumn&, const CData& data, RawBytes& raw) {
+    const uint64_t capacity = data.ValueBytes() ? data.ValueCapacity() : 0;
+    uint64_t count = capacity;
+    if (!data.HoldsWhole() && data.lengthIndicator >= 0)
+      count = std::min(capacity, static_cast<uint64_t>(data.lengthIndicator));
+    raw = RawBytes{data.ValueBytes(), static_cast<std::size_t>(count)};
     return true;
   }
 };
@@ -137,12 +160,14 @@ FieldConversion DeliverDouble(const V& value, const FieldTarget& target) {
 }
 
 template <typename V>
-FieldConversion DeliverBigInt(const V& value, const FieldTarget& target, uint32_t type) {
+FieldConversion DeliverBigInt(const V& value, const FieldTarget& target, uint32_t& type) {
   if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
     constexpr bool fromDouble = std::is_same_v<V, double>;
-    if (target.boundToHost)
+    if (target.boundToHost) {
+      type = DbValueType_Double;
       return PutHundredfold(target, fromDouble ? std::round(number * 100.0) : number * 100.0);
+    }
     // A query that keeps 64-bit integers as doubles is told so by the type, and gets the double.
     if (type == DbValueType_Double) {
       Put(target, number);
@@ -215,6 +240,9 @@ FieldConversion DeliverDecimal(const CColumn& column, const V& value, const Fiel
                                uint32_t& type) {
   if constexpr (std::is_same_v<V, SQL_NUMERIC_STRUCT>) {
     return PutDecimal(NumericToDecimal(value), target, type);
+  } else if constexpr (std::is_same_v<V, TextBytes>) {
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(value.bytes), value.units);
+    return PutDecimal(DecimalFromNumberText(text), target, type);
   } else if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
     if (target.boundToHost) {
@@ -229,23 +257,30 @@ FieldConversion DeliverDecimal(const CColumn& column, const V& value, const Fiel
   }
 }
 
-FieldConversion PutCurrency(const std::optional<DbCurrency>& amount, const FieldTarget& target) {
+FieldConversion PutCurrency(const std::optional<DbCurrency>& amount, const FieldTarget& target,
+                            uint32_t& type) {
   if (!amount) return FieldConversion::NotRepresentable;
-  if (target.boundToHost) return PutHundredfold(target, static_cast<double>(*amount) / 100.0);
+  if (target.boundToHost) {
+    type = DbValueType_Double;
+    return PutHundredfold(target, static_cast<double>(*amount) / 100.0);
+  }
   Put(target, *amount);
   return FieldConversion::Delivered;
 }
 
 template <typename V>
-FieldConversion DeliverCurrency(const V& value, const FieldTarget& target) {
+FieldConversion DeliverCurrency(const V& value, const FieldTarget& target, uint32_t& type) {
   if constexpr (std::is_same_v<V, SQL_NUMERIC_STRUCT>) {
     const std::optional<DbDecimal> decimal = NumericToDecimal(value);
-    return PutCurrency(decimal ? platform::DecimalToCurrency(*decimal) : std::nullopt, target);
+    return PutCurrency(decimal ? platform::DecimalToCurrency(*decimal) : std::nullopt, target, type);
   } else if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
-    if (target.boundToHost) return PutHundredfold(target, number * 100.0);
+    if (target.boundToHost) {
+      type = DbValueType_Double;
+      return PutHundredfold(target, number * 100.0);
+    }
     // Ten-thousandths, the half rounded up.
-    return PutCurrency(RoundToInt64(std::floor(number * 10000.0 + 0.5)), target);
+    return PutCurrency(RoundToInt64(std::floor(number * 10000.0 + 0.5)), target, type);
   } else {
     return FieldConversion::Unsupported;
   }
@@ -287,10 +322,17 @@ DbDateTime TimeOf(const SQL_TIMESTAMP_STRUCT& v) {
   return value;
 }
 
+// A host time lies within one day. MariaDB's TIME reaches 838 hours, which a driver delivers as it is.
+bool IsTimeOfDay(const SQL_TIMESTAMP_STRUCT& v) {
+  constexpr SQLUINTEGER kNanosecondsPerSecond = 1000000000;
+  return v.hour < 24 && v.minute < 60 && v.second < 60 && v.fraction < kNanosecondsPerSecond;
+}
+
 FieldConversion PutDateTime(SQLSMALLINT sqlType, const DateTimeParts& parts, const FieldTarget& target) {
   const bool wantsDateOnly = sqlType == SQL_DATE || sqlType == SQL_TYPE_DATE;
   const bool wantsTimeOnly = sqlType == SQL_TIME || sqlType == SQL_TYPE_TIME;
   const SQL_TIMESTAMP_STRUCT& v = parts.value;
+  if (parts.hasTime && !wantsDateOnly && !IsTimeOfDay(v)) return FieldConversion::NotRepresentable;
   DbDateTime value{};
   if (wantsDateOnly) {
     if (!parts.hasDate) return FieldConversion::Unsupported;
@@ -314,15 +356,32 @@ FieldConversion DeliverDateTime(const CColumn& column, const V& value, const Fie
   }
 }
 
-// As many characters as the buffer holds besides the terminator; a longer text is cut.
+// The text, cut where the column's declared width or the target demands it, before a whole
+// character; a pair that the driver split at the end of its buffer loses its first half too.
 template <typename V>
-FieldConversion DeliverText(const V& text, const FieldTarget& target) {
+FieldConversion DeliverText(const CColumn& column, const V& value, const FieldTarget& target) {
   if constexpr (std::is_same_v<V, TextBytes>) {
-    if (target.size < 2) return FieldConversion::Delivered;
-    const std::size_t units = std::min<std::size_t>(text.units, target.size / 2 - 1);
-    if (units > 0) std::memmove(target.buffer, text.bytes, 2 * units);
+    if (target.size < sizeof(DbChar)) return FieldConversion::Delivered;
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(value.bytes), value.units);
+    const std::size_t units =
+        DeliveredTextUnits(text, column.reading.widthInCharacters, target.size / 2 - 1, value.cutByDriver);
+    if (units > 0) std::memmove(target.buffer, value.bytes, 2 * units);
     target.buffer[2 * units] = std::byte{0};
     target.buffer[2 * units + 1] = std::byte{0};
+    return FieldConversion::Delivered;
+  } else if constexpr (std::is_same_v<V, RawBytes>) {
+    // Two capitals a byte, as many whole bytes as the target holds.
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    if (target.size < sizeof(DbChar)) return FieldConversion::Delivered;
+    const std::size_t count = std::min<std::size_t>(value.count, (target.size / 2 - 1) / 2);
+    std::byte* out = target.buffer;
+    for (std::size_t i = 0; i < count; ++i, out += 2 * sizeof(char16_t)) {
+      const auto byte = std::to_integer<unsigned>(value.bytes[i]);
+      const char16_t pair[2] = {kDigits[byte >> 4], kDigits[byte & 15u]};
+      std::memcpy(out, pair, sizeof pair);
+    }
+    out[0] = std::byte{0};
+    out[1] = std::byte{0};
     return FieldConversion::Delivered;
   } else {
     return FieldConversion::Unsupported;
@@ -341,15 +400,15 @@ FieldConversion Deliver(const CColumn& column, const V& value, const FieldTarget
   if constexpr (kind == Delivery::Double) return DeliverDouble(value, target);
   if constexpr (kind == Delivery::BigInt) return DeliverBigInt(value, target, type);
   if constexpr (kind == Delivery::Decimal) return DeliverDecimal(column, value, target, type);
-  if constexpr (kind == Delivery::Currency) return DeliverCurrency(value, target);
+  if constexpr (kind == Delivery::Currency) return DeliverCurrency(value, target, type);
   if constexpr (kind == Delivery::DateTime) return DeliverDateTime(column, value, target);
-  if constexpr (kind == Delivery::Text) return DeliverText(value, target);
+  if constexpr (kind == Delivery::Text) return DeliverText(column, value, target);
 }
 
 template <typename Form, Delivery kind>
 FieldConversion Convert(const CColumn& column, const CData& data, const FieldTarget& target, uint32_t& type) {
   typename Form::Taken value{};
-  if (!Form::Load(data, value)) return FieldConversion::Unsupported;
+  if (!Form::Load(column, data, value)) return FieldConversion::Unsupported;
   return Deliver<kind>(column, value, target, type);
 }
 
@@ -397,6 +456,8 @@ FieldConverter ConverterFor(SQLSMALLINT cType) {
       return &Convert<Fixed<SQL_TIMESTAMP_STRUCT>, kind>;
     case SQL_C_WCHAR:
       return &Convert<WideText, kind>;
+    case SQL_C_BINARY:
+      return &Convert<Binary, kind>;
     default:
       return &Unconvertible;
   }

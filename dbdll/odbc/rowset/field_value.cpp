@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbdll/src/value_types.h"
+#include "src/text_utils.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -64,7 +65,32 @@ bool IsDateOrTimeType(SQLSMALLINT sqlType) {
 }
 
 uint32_t RequiredValueSize(const CColumn& column) {
+  if (column.cType == SQL_C_BINARY) return static_cast<uint32_t>(HexadecimalTextBytes(column.bindSize));
   return std::max(column.bindSize, DeliveredSize(column.sqlType));
+}
+
+std::size_t DeliveredTextUnits(std::u16string_view text, uint32_t widthInCharacters, std::size_t roomUnits,
+                               bool cutByDriver) {
+  std::size_t units = text.size();
+  if (widthInCharacters > 0 && units > widthInCharacters) {
+    units = UnitsOfCharacters(text, widthInCharacters);
+  } else if (cutByDriver && units > 0 && text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF) {
+    --units;
+  }
+  return WholeCharacterUnits(text.substr(0, units), roomUnits);
+}
+
+uint64_t RequiredValueSize(const CColumn& column, const CData& data) {
+  if (!data.HoldsWhole()) return column.reading.requiredSize;
+  if (column.cType == SQL_C_BINARY) return HexadecimalTextBytes(data.ValueCapacity());
+  // An exact number read as text becomes a DECIMAL; any other text is delivered as it is.
+  const bool exactNumber = column.sqlType == SQL_NUMERIC || column.sqlType == SQL_DECIMAL;
+  return exactNumber ? column.reading.requiredSize
+                     : std::max<uint64_t>(column.reading.requiredSize, data.ValueCapacity());
+}
+
+uint64_t HexadecimalTextBytes(uint64_t bytes) {
+  return 4 * bytes + sizeof(DbChar);
 }
 
 ValueReading WorkOutValueReading(const CColumn& column, uint32_t hostType, bool isLong) {
@@ -77,6 +103,19 @@ ValueReading WorkOutValueReading(const CColumn& column, uint32_t hostType, bool 
   reading.emptyIsNull = !IsCharacterType(column.sqlType);
   reading.requiredSize = RequiredValueSize(column);
   reading.convert = ChooseFieldConverter(column.sqlType, column.cType);
+  // A character column's buffer has room for its declared width in any characters; what a
+  // database keeps beyond that width (SQLite does) is cut there. Any other text or binary value
+  // that the driver cut at the buffer, because it declared too small a size or none, is read again
+  // whole.
+  const bool text = column.cType == SQL_C_WCHAR;
+  if (!isLong && (text || column.cType == SQL_C_BINARY)) {
+    const bool hasWidth = text && IsCharacterType(column.sqlType) && column.columnSize >= 1 &&
+                          column.bindSize == TextBytesForWidth(column.columnSize);
+    reading.widthInCharacters = hasWidth ? static_cast<uint32_t>(column.columnSize) : 0;
+    reading.readsWholeBeyondBuffer = !hasWidth;
+    const uint32_t terminator = text ? sizeof(DbChar) : 0;
+    reading.usableBytes = column.bindSize > terminator ? column.bindSize - terminator : 0;
+  }
   return reading;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dbdll/odbc/api/column.h"
 #include "dbdll/odbc/api/value_reading.h"
@@ -24,6 +25,17 @@ bool IsDateOrTimeType(SQLSMALLINT sqlType);
 // of the column's bind size and what the conversion writes (a DECIMAL's 16 bytes for a numeric bound
 // in 8, 4 bytes for a small integer bound in 1 or 2).
 uint32_t RequiredValueSize(const CColumn& column);
+// The same for the value the column holds now, which may be a whole value beyond its buffer.
+uint64_t RequiredValueSize(const CColumn& column, const CData& data);
+
+// The buffer that a binary value of that many bytes needs as hexadecimal text with its terminator.
+uint64_t HexadecimalTextBytes(uint64_t bytes);
+
+// The units of a text that reach a target with room for roomUnits besides the terminator: no more
+// than the declared width in characters (0: no width), and never half a character, where the
+// target cuts it or where the driver cut it at the end of its buffer.
+std::size_t DeliveredTextUnits(std::u16string_view text, uint32_t widthInCharacters, std::size_t roomUnits,
+                               bool cutByDriver);
 
 // The routine that delivers a value of that SQL type from a buffer of that C type.
 FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType);
@@ -35,6 +47,19 @@ ValueReading WorkOutValueReading(const CColumn& column, uint32_t hostType, bool 
 // an empty text does not.
 inline bool IsNullValue(const ValueReading& reading, const CData& data) {
   return data.lengthIndicator == SQL_NULL_DATA || (data.lengthIndicator == 0 && reading.emptyIsNull);
+}
+
+// The driver did not write the whole value into the buffer, which holds usableBytes of a value: it
+// told a length beyond them, or none.
+inline bool IsCutByDriver(const CData& data, uint32_t usableBytes) {
+  return !data.HoldsWhole() &&
+         (data.lengthIndicator == SQL_NO_TOTAL ||
+          (data.lengthIndicator > 0 && static_cast<uint64_t>(data.lengthIndicator) > usableBytes));
+}
+
+// A value cut so of a column whose values are read again whole.
+inline bool IsValueBeyondBuffer(const ValueReading& reading, const CData& data) {
+  return reading.readsWholeBeyondBuffer && IsCutByDriver(data, reading.usableBytes);
 }
 
 // The trace line of a value read: the value as text (texts as they are, anything else converted for

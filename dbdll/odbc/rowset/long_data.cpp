@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
@@ -137,7 +138,38 @@ class BlockTarget final : public LongValueTarget {
   platform::GlobalHandle block_ = nullptr;
 };
 
+// The rest of a short value that did not fit its column's buffer.
+class BytesTarget final : public LongValueTarget {
+ public:
+  std::vector<std::byte> Finish(std::size_t bytes) {
+    bytes_.resize(bytes);
+    return std::move(bytes_);
+  }
+
+ private:
+  // The vector keeps every byte it held.
+  std::byte* Grow(std::size_t bytes, std::size_t /*kept*/) override {
+    bytes_.resize(bytes);
+    return bytes_.data();
+  }
+
+  std::vector<std::byte> bytes_;
+};
+
 }  // namespace
+
+std::optional<std::vector<std::byte>> CRowset::ReadValueOnward(int16_t index, SQLSMALLINT cType,
+                                                               uint64_t firstBytes) {
+  const bool text = cType == SQL_C_WCHAR;
+  // Room for the length told and a terminator, in a first read of at most one piece.
+  const uint64_t first = std::min<uint64_t>(firstBytes + (text ? sizeof(DbChar) : 0), textChunkSize);
+  BytesTarget target;
+  const std::optional<std::size_t> read =
+      ReadLongValue(index, cType, static_cast<uint32_t>(std::max<uint64_t>(first, sizeof(DbChar))),
+                    text ? textChunkSize : binaryChunkSize, text ? sizeof(DbChar) : 1, target);
+  if (!read) return std::nullopt;
+  return target.Finish(*read);
+}
 
 std::optional<std::size_t> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
                                                   uint32_t pieceBytes, uint32_t unitBytes,

@@ -100,7 +100,15 @@ void CRowset::BindParameter(uint16_t index, const CColumn& parameter, const Type
   // A numeric structure goes out with the descriptor's default scale of 0; the decimal's text
   // carries every digit and the driver reads it exactly.
   if (description.cType == SQL_C_NUMERIC) description.cType = SQL_C_WCHAR;
-  const uint32_t hostType = dialect->GetHostValueType(description);
+  // A text parameter is sized by its own units, two bytes each, as drivers count its column size.
+  if (description.cType == SQL_C_WCHAR && description.bindSize == TextBytesForWidth(description.columnSize))
+    description.bindSize = static_cast<uint32_t>(2 * description.columnSize + sizeof(DbChar));
+  // A short binary parameter goes out as the host's hexadecimal text, which every driver converts.
+  if (description.cType == SQL_C_BINARY && description.sqlType != SQL_LONGVARBINARY)
+    description.cType = SQL_C_WCHAR;
+  // A parameter bound as text takes the host's value as text, an exact number's included.
+  const uint32_t hostType = description.cType == SQL_C_WCHAR ? uint32_t{DbValueType_String}
+                                                             : dialect->GetHostValueType(description);
 
   const bool hasValue = value && value->kind == TypedValueKind_Scalar && value->data;
   if (hasValue) bound->value = ParameterBytes(*value, hostType, description);

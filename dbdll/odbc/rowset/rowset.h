@@ -134,8 +134,14 @@ class CRowset {
   SQLRETURN AlternateFetch();
   // After the catalog's last fetch: throws a failure, closes the cursor at SQL_NO_DATA.
   void CheckFetchResult(SQLRETURN result);
-  // Reads an unbound column of the current row into its buffer. The column stays unbound.
+  // Reads an unbound column of the current row into its buffer, once a row: a second read of the
+  // row keeps what the first read. The column stays unbound. A value beyond the buffer (see
+  // ReadWholeValue) is read on to its end.
   void GetColumnData(int16_t index);
+  // A bound column whose value the driver cut at the end of its buffer, because it declared too small
+  // a size or none: the value is read again whole with SQLGetData, which the three drivers allow on a
+  // bound column, and held beside the buffer for this row. Nothing for a value that fitted.
+  void ReadWholeValue(int16_t index);
   // The column's buffer, as the last fetch or read left it; null for an index outside the result
   // or a column without a buffer.
   std::byte* GetValueBuffer(uint16_t index);
@@ -193,6 +199,12 @@ class CRowset {
   // or nothing for NULL.
   std::optional<std::size_t> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
                                            uint32_t pieceBytes, uint32_t unitBytes, LongValueTarget& target);
+  // The column's value from where SQLGetData stands to its end, texts without a terminator; the first
+  // read asks for firstBytes. Nothing for NULL, or where nothing is left.
+  std::optional<std::vector<std::byte>> ReadValueOnward(int16_t index, SQLSMALLINT cType,
+                                                        uint64_t firstBytes);
+  // Keeps the whole value read for the column beside its buffer, for this row.
+  void HoldWholeValue(CData& data, std::vector<std::byte> bytes, bool text);
   void CloseCursor();
   void FreeStatement();
   // Remembers that the statement holds addresses of the column's buffers.
@@ -206,6 +218,10 @@ class CRowset {
   bool stillExecuting_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
   bool presetsLengthWords_ = false;
+  // Counts the rows fetched, so that an unbound column's buffer knows the row it holds.
+  uint64_t fetchCount_ = 0;
+  // Some column holds a whole value of the current row beside its buffer (ReadWholeValue).
+  bool holdsWholeValues_ = false;
   // This rowset marked the connection busy, and Close marks it idle again.
   bool markedBusy_ = false;
   std::vector<std::unique_ptr<BoundParameter>> parameters_;
