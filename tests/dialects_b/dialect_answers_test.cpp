@@ -233,7 +233,8 @@ TEST(DialectBindings, TypesAreBoundAsTheirDriversNeed) {
       {ServerType_Access, SQL_DECIMAL, false, SQL_C_NUMERIC, 19, std::nullopt},
       {ServerType_Access, SqlType_Currency, false, SQL_C_NUMERIC, 19, std::nullopt},
       {ServerType_PeopleSoft, SQL_TYPE_TIME, false, SQL_C_TYPE_TIME, 6, std::nullopt},
-      {ServerType_MySQL, SQL_TIME, false, SQL_C_TYPE_TIME, 6, std::nullopt},
+      // MySQL's TIME has a sign and hours beyond a day, which a time structure loses.
+      {ServerType_MySQL, SQL_TIME, false, SQL_C_WCHAR, 50, std::nullopt},
       {ServerType_MySQL, SQL_TYPE_DATE, false, SQL_C_TYPE_DATE, 6, std::nullopt},
       {ServerType_Teradata, SQL_INTEGER, true, SQL_C_ULONG, 4, std::nullopt},
       {ServerType_Teradata, SQL_INTEGER, false, SQL_C_SLONG, 4, std::nullopt},

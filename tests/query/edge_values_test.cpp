@@ -199,21 +199,24 @@ INSTANTIATE_TEST_SUITE_P(AllDatabases, EdgeValues, ::testing::Values(SQLite, Pos
 INSTANTIATE_TEST_SUITE_P(SQLiteAndMariaDB, ShortBinaryValues, ::testing::Values(SQLite, MariaDB),
                          DatabaseName);
 
-// MariaDB keeps times of up to 838 hours, which no time of day holds: such a value arrives as one
+// MariaDB keeps times from -838 to 838 hours, which no time of day holds: such a value arrives as one
 // that cannot be represented, beside a time that can.
-TEST(EdgeTimes, ATimeBeyondADayArrivesAsNull) {
+TEST(EdgeTimes, ATimeBeyondADayOrBeforeItArrivesAsNull) {
   QuerySession session(kProfiles[MariaDB]);
   ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
-  Rowset rowset = session.Open(u"SELECT CAST('838:59:59' AS TIME), CAST('12:00:00' AS TIME)");
+  Rowset rowset =
+      session.Open(u"SELECT CAST('838:59:59' AS TIME), CAST('-01:00:00' AS TIME), CAST('12:00:00' AS TIME)");
   ASSERT_TRUE(rowset);
   Describe(rowset.get());
   ASSERT_EQ(Fetch(rowset.get()), 0u);
-  const DbFieldBinding beyond{0, 0};
-  const ReadValue value = Read(rowset.get(), &beyond, 0);
-  ASSERT_EQ(value.result, 0u);
-  EXPECT_EQ(value.isNull, 1);
-  EXPECT_TRUE(value.pointerNull);
-  const DbFieldBinding noon{1, 0};
+  for (uint32_t column : {0u, 1u}) {
+    const DbFieldBinding beyond{column, 0};
+    const ReadValue value = Read(rowset.get(), &beyond, 0);
+    ASSERT_EQ(value.result, 0u);
+    EXPECT_EQ(value.isNull, 1) << column;
+    EXPECT_TRUE(value.pointerNull);
+  }
+  const DbFieldBinding noon{2, 0};
   const ReadValue time = Read(rowset.get(), &noon, 0);
   ASSERT_EQ(time.result, 0u);
   EXPECT_EQ(time.isNull, 0);

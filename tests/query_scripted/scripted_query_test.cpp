@@ -262,13 +262,13 @@ TEST_F(ScriptedQuery, AFailingFetchAnswers1AndLeavesTheLogonWhole) {
   EXPECT_EQ(Returns("SQLDisconnect"), std::vector<std::string>{kDone});
 }
 
-// A time of day read through a timestamp buffer gets the driver's idea of a date, today; the host
-// is given none, Julian day 0.
+// A time of day is read as its text, which keeps what a time structure cannot (a sign, hours
+// beyond a day, MariaDB's fractions); the host is given no date, Julian day 0.
 TEST_F(ScriptedQuery, ATimeOfDayCarriesNoDate) {
   ASSERT_NO_FATAL_FAILURE(LogOn({
       "Query.times=SELECT at FROM times",
       "Columns.times=at:SQL_TYPE_TIME:8",
-      "Row.times.1=13:45:06",
+      "Row.times.1=13:45:06.25",
   }));
   DbRowsetHandle* handle = nullptr;
   Errors errors;
@@ -279,9 +279,8 @@ TEST_F(ScriptedQuery, ATimeOfDayCarriesNoDate) {
   const ReadValue read = Read(handle, at.get(), 0);
   EXPECT_EQ(read.result, 0u);
   EXPECT_EQ(read.type, static_cast<uint32_t>(DbValueType_Time));
-  EXPECT_EQ(read.bytes, BytesOf(DbDateTime{0, 13 * 3600 + 45 * 60 + 6, 0}));
-  EXPECT_NE(log_.Text().find("SQLBindCol\tStatement=1\tColumn=1\tCType=SQL_C_TYPE_TIMESTAMP"),
-            std::string::npos)
+  EXPECT_EQ(read.bytes, BytesOf(DbDateTime{0, 13 * 3600 + 45 * 60 + 6, 250000000}));
+  EXPECT_NE(log_.Text().find("SQLBindCol\tStatement=1\tColumn=1\tCType=SQL_C_WCHAR"), std::string::npos)
       << log_.Text();
 }
 

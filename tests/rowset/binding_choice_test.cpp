@@ -67,9 +67,10 @@ TEST(BindingChoice, EachSqlTypeHasItsCTypeAndSize) {
       {"bigint kept as double", With(Column(SQL_BIGINT), true, true), SQL_C_UBIGINT, 8},
       {"bigint of an ODBC 2 driver", With(Column(SQL_BIGINT), false, false, 2), SQL_C_DOUBLE, 8},
       {"bit", Column(SQL_BIT), SQL_C_BIT, 1},
-      {"time of ODBC 2", Column(SQL_TIME), SQL_C_TIMESTAMP, 16},
+      // Times as their text, which keeps a sign and hours beyond a day.
+      {"time of ODBC 2", Column(SQL_TIME), SQL_C_WCHAR, 50},
       {"date", Column(SQL_TYPE_DATE), SQL_C_TYPE_TIMESTAMP, 16},
-      {"time", Column(SQL_TYPE_TIME), SQL_C_TYPE_TIMESTAMP, 16},
+      {"time", Column(SQL_TYPE_TIME), SQL_C_WCHAR, 50},
       {"small date-time", Column(SqlType_SmallDateTime), SQL_C_TYPE_TIMESTAMP, 16},
   };
   CMagicWand dialect;

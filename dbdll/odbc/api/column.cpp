@@ -20,6 +20,8 @@ constexpr uint64_t kLargestBinaryBytes = 1u << 20;
 constexpr uint64_t kLargestLongTextChars = 32766;
 constexpr uint32_t kPieceReadBytes = 1;
 constexpr uint32_t kGuidTextBytes = 74;
+// A time's text: a sign, hours of up to four digits, minutes, seconds and nine fractional digits.
+constexpr uint64_t kTimeTextChars = 24;
 // A double holds every number of this many digits exactly; exact numbers with more are read as text.
 constexpr uint64_t kDigitsOfADouble = 15;
 // Besides the digits, the text of an exact number has room for a sign, a point and a leading zero.
@@ -41,16 +43,19 @@ Binding IntegerBinding(SQLSMALLINT signedType, SQLSMALLINT unsignedType, bool is
   return {isUnsigned ? unsignedType : signedType, bytes};
 }
 
-// Dates and times arrive as timestamps, in the ODBC 3 form for the types that ODBC 3 brought.
+// Dates and timestamps arrive as timestamps, in the ODBC 3 form for the types that ODBC 3 brought.
+// Times arrive as their text: MariaDB's TIME runs from -838 to 838 hours, and its driver writes such a
+// time into a structure without its sign.
 std::optional<Binding> DateTimeBinding(SQLSMALLINT sqlType) {
   switch (sqlType) {
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+      return Binding{SQL_C_WCHAR, NarrowTextBytes(kTimeTextChars)};
     case SqlType_SmallDateTime:
     case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP:
       return Binding{SQL_C_TYPE_TIMESTAMP, kTimestampBytes};
     case SQL_DATE:
-    case SQL_TIME:
     case SQL_TIMESTAMP:
       return Binding{SQL_C_TIMESTAMP, kTimestampBytes};
     default:

@@ -81,6 +81,10 @@ uint32_t BigIntHostType(const ColumnFacts& column, bool isUnsigned) {
   return isUnsigned ? DbValueType_UInt64 : DbValueType_Int64;
 }
 
+bool IsReadAsText(SQLSMALLINT sqlType) {
+  return sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL || sqlType == SQL_TIME || sqlType == SQL_TYPE_TIME;
+}
+
 bool IsLongCharacterType(SQLSMALLINT sqlType) {
   return sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR;
 }
@@ -188,8 +192,9 @@ uint32_t HostTypeFromCType(const ColumnFacts& column) {
       return BigIntHostType(column, false);
     case SQL_C_WCHAR:
       if (IsLongCharacterType(column.sqlType)) return DbValueType_Memo;
-      // Exact numbers of more digits than a double holds are read as text and reach the host exact.
-      if (column.sqlType == SQL_NUMERIC || column.sqlType == SQL_DECIMAL) return DbValueType_Decimal;
+      // Exact numbers of more digits than a double holds and times are read as text, and reach the
+      // host in their own types.
+      if (IsReadAsText(column.sqlType)) return HostTypeFromRows(sqlTypeRows, column.sqlType, false);
       return DbValueType_String;
     case SQL_C_BINARY:
       // Short binary values reach the host as hexadecimal text, long ones as a block.

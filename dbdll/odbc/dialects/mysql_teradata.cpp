@@ -3,18 +3,15 @@
 namespace ovdb {
 namespace {
 
-// The size of SQL_DATE_STRUCT and SQL_TIME_STRUCT.
+// The size of SQL_DATE_STRUCT.
 constexpr uint32_t kDateOrTimeBytes = 6;
 
 }  // namespace
 
+// A TIME runs from -838 to 838 hours, and the drivers write it into a time structure without its
+// sign: times are read as text, as every dialect reads them.
 void CMySQLMagicWand::ChooseBinding(CColumn& column) {
   switch (column.sqlType) {
-    case SQL_TIME:
-    case SQL_TYPE_TIME:
-      column.cType = SQL_C_TYPE_TIME;
-      column.bindSize = kDateOrTimeBytes;
-      break;
     case SQL_DATE:
     case SQL_TYPE_DATE:
       column.cType = SQL_C_TYPE_DATE;

@@ -322,6 +322,49 @@ DbDateTime TimeOf(const SQL_TIMESTAMP_STRUCT& v) {
   return value;
 }
 
+// A time as a driver writes it: an optional sign, hours, minutes, seconds and a fraction.
+struct TimeText {
+  bool negative = false;
+  uint32_t hours = 0;
+  uint32_t minutes = 0;
+  uint32_t seconds = 0;
+  SQLUINTEGER nanoseconds = 0;
+};
+
+std::optional<TimeText> ParseTimeText(std::u16string_view text) {
+  TimeText time;
+  std::size_t at = 0;
+  const auto digit = [&] { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+  const auto number = [&](std::size_t most) -> std::optional<uint32_t> {
+    uint32_t value = 0;
+    std::size_t count = 0;
+    for (; digit() && count < most; ++at, ++count)
+      value = value * 10 + static_cast<uint32_t>(text[at] - u'0');
+    if (count == 0) return std::nullopt;
+    return value;
+  };
+  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) time.negative = text[at++] == u'-';
+  const std::optional<uint32_t> hours = number(4);
+  if (!hours || at >= text.size() || text[at++] != u':') return std::nullopt;
+  const std::optional<uint32_t> minutes = number(2);
+  if (!minutes || at >= text.size() || text[at++] != u':') return std::nullopt;
+  const std::optional<uint32_t> seconds = number(2);
+  if (!seconds || *minutes > 59 || *seconds > 59) return std::nullopt;
+  time.hours = *hours;
+  time.minutes = *minutes;
+  time.seconds = *seconds;
+  if (at < text.size() && text[at] == u'.') {
+    ++at;
+    SQLUINTEGER scale = 100000000;
+    for (; digit(); ++at, scale /= 10) time.nanoseconds += static_cast<SQLUINTEGER>(text[at] - u'0') * scale;
+  }
+  if (at != text.size()) return std::nullopt;
+  // "-00:00:00" is midnight.
+  if (time.hours == 0 && time.minutes == 0 && time.seconds == 0 && time.nanoseconds == 0)
+    time.negative = false;
+  return time;
+}
+
 // A host time lies within one day. MariaDB's TIME reaches 838 hours, which a driver delivers as it is.
 bool IsTimeOfDay(const SQL_TIMESTAMP_STRUCT& v) {
   constexpr SQLUINTEGER kNanosecondsPerSecond = 1000000000;
@@ -351,6 +394,20 @@ template <typename V>
 FieldConversion DeliverDateTime(const CColumn& column, const V& value, const FieldTarget& target) {
   if constexpr (kDateOrTime<V>) {
     return PutDateTime(column.sqlType, PartsOf(value), target);
+  } else if constexpr (std::is_same_v<V, TextBytes>) {
+    // A time's text; a negative one, or one beyond a day, is no time of day.
+    if (column.sqlType != SQL_TIME && column.sqlType != SQL_TYPE_TIME) return FieldConversion::Unsupported;
+    const std::optional<TimeText> time =
+        ParseTimeText(std::u16string_view(reinterpret_cast<const char16_t*>(value.bytes), value.units));
+    if (!time) return FieldConversion::Unsupported;
+    if (time->negative || time->hours >= 24) return FieldConversion::NotRepresentable;
+    DateTimeParts parts;
+    parts.hasTime = true;
+    parts.value.hour = static_cast<SQLUSMALLINT>(time->hours);
+    parts.value.minute = static_cast<SQLUSMALLINT>(time->minutes);
+    parts.value.second = static_cast<SQLUSMALLINT>(time->seconds);
+    parts.value.fraction = time->nanoseconds;
+    return PutDateTime(column.sqlType, parts, target);
   } else {
     return FieldConversion::Unsupported;
   }

@@ -90,6 +90,25 @@ SQLLEN IndicatorOf(const CColumn& parameter, const std::vector<std::byte>& bytes
   return 0;
 }
 
+// What goes to the driver where a column's value would be read in another form: an exact number
+// and a short binary value as the host's text (the decimal's text carries every digit, hexadecimal
+// text every byte, and the drivers convert both), a time as a timestamp, which is made from the
+// host's value. A text parameter is sized by its own units, two bytes each, as drivers count a
+// parameter's size.
+void UseParameterForm(CColumn& parameter) {
+  if (parameter.cType == SQL_C_NUMERIC) parameter.cType = SQL_C_WCHAR;
+  if (parameter.cType == SQL_C_BINARY && parameter.sqlType != SQL_LONGVARBINARY)
+    parameter.cType = SQL_C_WCHAR;
+  if (parameter.cType == SQL_C_WCHAR &&
+      (parameter.sqlType == SQL_TIME || parameter.sqlType == SQL_TYPE_TIME)) {
+    parameter.cType =
+        parameter.sqlType == SQL_TIME ? SQLSMALLINT{SQL_C_TIMESTAMP} : SQLSMALLINT{SQL_C_TYPE_TIMESTAMP};
+    parameter.bindSize = sizeof(SQL_TIMESTAMP_STRUCT);
+  }
+  if (parameter.cType == SQL_C_WCHAR && parameter.bindSize == TextBytesForWidth(parameter.columnSize))
+    parameter.bindSize = static_cast<uint32_t>(2 * parameter.columnSize + sizeof(DbChar));
+}
+
 }  // namespace
 
 void CRowset::BindParameter(uint16_t index, const CColumn& parameter, const TypedValue* value) {
@@ -97,15 +116,7 @@ void CRowset::BindParameter(uint16_t index, const CColumn& parameter, const Type
   CColumn& description = bound->description;
   description = parameter;
   dialect->ChooseBinding(description);
-  // A numeric structure goes out with the descriptor's default scale of 0; the decimal's text
-  // carries every digit and the driver reads it exactly.
-  if (description.cType == SQL_C_NUMERIC) description.cType = SQL_C_WCHAR;
-  // A text parameter is sized by its own units, two bytes each, as drivers count its column size.
-  if (description.cType == SQL_C_WCHAR && description.bindSize == TextBytesForWidth(description.columnSize))
-    description.bindSize = static_cast<uint32_t>(2 * description.columnSize + sizeof(DbChar));
-  // A short binary parameter goes out as the host's hexadecimal text, which every driver converts.
-  if (description.cType == SQL_C_BINARY && description.sqlType != SQL_LONGVARBINARY)
-    description.cType = SQL_C_WCHAR;
+  UseParameterForm(description);
   // A parameter bound as text takes the host's value as text, an exact number's included.
   const uint32_t hostType = description.cType == SQL_C_WCHAR ? uint32_t{DbValueType_String}
                                                              : dialect->GetHostValueType(description);
