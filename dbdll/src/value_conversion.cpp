@@ -186,14 +186,6 @@ std::optional<DbCurrency> ScaledCurrency(const WholeNumber& number) {
   return number.negative ? -scaled : scaled;
 }
 
-// Amounts are rounded half up to the fourth decimal.
-std::optional<DbCurrency> CurrencyFromDouble(double value) {
-  constexpr double twoTo63 = 9223372036854775808.0;
-  double scaled = std::floor(value * 10000.0 + 0.5);
-  if (!std::isfinite(scaled) || scaled < -twoTo63 || scaled >= twoTo63) return std::nullopt;
-  return static_cast<DbCurrency>(scaled);
-}
-
 std::optional<DbCurrency> ToCurrency(const void* source, uint32_t type) {
   switch (type) {
     case DbValueType_Double:
@@ -328,6 +320,36 @@ DbResult ConvertByTarget(const void* source, uint32_t sourceType, void* destinat
 }
 
 }  // namespace
+
+// In integers: the product and the sum in doubles would each round on the way, and
+// 562950033540230.5 would become 5629500335402304512 ten-thousandths.
+std::optional<DbCurrency> CurrencyFromDouble(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  // |value| = mantissa * 2^exponent, the mantissa a whole number of at most 53 bits; times 10000 it
+  // is (mantissa * 625) * 2^(exponent + 4), and mantissa * 625 fits 63 bits.
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const uint64_t scaled = static_cast<uint64_t>(std::ldexp(fraction, 53)) * 625;
+  const int shift = 53 - 4 - exponent;
+  const bool negative = std::signbit(value);
+  constexpr auto largest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const uint64_t limit = negative ? largest + 1 : largest;
+  uint64_t units = 0;
+  if (shift <= 0) {
+    // A whole number already; only a few small ones are no larger than the limit.
+    if (shift < -4 || scaled > limit >> -shift) return std::nullopt;
+    units = scaled << -shift;
+  } else if (shift < 64) {
+    units = scaled >> shift;
+    const uint64_t rest = scaled - (units << shift);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    // A half goes up, toward positive infinity: away from zero above it, toward zero below it.
+    if (negative ? rest > half : rest >= half) ++units;
+    if (units > limit) return std::nullopt;
+  }
+  // Beyond 63 places the scaled value is less than half a unit and rounds to zero either way.
+  return static_cast<DbCurrency>(negative ? 0 - units : units);
+}
 
 DbResult ConvertValue(const void* source, uint32_t sourceType, void* destination, uint32_t destinationType,
                       std::size_t destinationBytes) {

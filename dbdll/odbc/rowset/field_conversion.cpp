@@ -10,6 +10,7 @@
 #include "dbdll/odbc/api/numeric.h"
 #include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/src/dates.h"
+#include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
 
 namespace ovdb {
@@ -244,8 +245,7 @@ FieldConversion DeliverCurrency(const V& value, const FieldTarget& target) {
   } else if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
     if (target.boundToHost) return PutHundredfold(target, number * 100.0);
-    // Ten-thousandths, the half rounded up.
-    return PutCurrency(RoundToInt64(std::floor(number * 10000.0 + 0.5)), target);
+    return PutCurrency(CurrencyFromDouble(number), target);
   } else {
     return FieldConversion::Unsupported;
   }
