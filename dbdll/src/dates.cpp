@@ -13,6 +13,8 @@ constexpr int16_t FirstYear = -4713;
 constexpr int32_t GregorianReformDate = GregorianReformYear * 10000 + 10 * 100 + 15;
 constexpr int32_t GregorianReformDayPlusOne = 2299161;
 constexpr int32_t YearOneDayPlusOne = 1721424;
+// 31 December 32767.
+constexpr int32_t LastJulianDay = 13689324;
 
 int64_t Truncated(double value) {
   return static_cast<int64_t>(value);
@@ -66,6 +68,11 @@ CalendarDate DateFromJulianDay(int32_t julianDay) {
   int64_t month = e < 14 ? e - 1 : e - 13;
   int64_t year = month > 2 ? c - 4716 : c - 4715;
   return {static_cast<int16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+}
+
+std::optional<CalendarDate> CalendarDateOf(int32_t julianDay) {
+  if (julianDay < 0 || julianDay > LastJulianDay) return std::nullopt;
+  return DateFromJulianDay(julianDay);
 }
 
 TimeOfDay TimeFromSecondsOfDay(int32_t seconds) {

@@ -9,6 +9,7 @@
 #include "dbdll/src/value_access.h"
 #include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
+#include "platform/decimal_form.h"
 #include "src/host_memory.h"
 #include "tqlib/tqlib.h"
 
@@ -146,10 +147,6 @@ bool Fits(const WholeNumber& number, const IntegerTarget& target) {
 }
 
 DbResult StoreInteger(const WholeNumber& number, void* destination, uint32_t type) {
-  if (type == DbValueType_Boolean) {
-    WriteValue<DbBool>(destination, number.magnitude != 0 ? 1 : 0);
-    return DbErr_NoError;
-  }
   for (const IntegerTarget& target : integerTargets) {
     if (target.type != type) continue;
     if (!Fits(number, target)) return DbErr_ConversionFailed;
@@ -159,6 +156,25 @@ DbResult StoreInteger(const WholeNumber& number, void* destination, uint32_t typ
     return DbErr_NoError;
   }
   return DbErr_ConversionFailed;
+}
+
+// A boolean takes any number, however large: whether its whole part, as an integer target reads
+// it, is other than zero.
+std::optional<bool> ToBoolean(const void* source, uint32_t type) {
+  if (type == DbValueType_Double) {
+    const double value = ReadValue<double>(source);
+    if (std::isnan(value)) return std::nullopt;
+    return std::trunc(value) != 0;
+  }
+  if (type == DbValueType_Decimal) {
+    const auto value = ReadValue<DbDecimal>(source);
+    if (!platform::IsWellFormedDecimal(value)) return std::nullopt;
+    // Only a whole part beyond 64 bits has no integer, and it is not zero.
+    if (auto whole = platform::DecimalFloorToInt64(value)) return *whole != 0;
+    return true;
+  }
+  if (std::optional<WholeNumber> number = ToWholeNumber(source, type)) return number->magnitude != 0;
+  return std::nullopt;
 }
 
 std::optional<double> ToDouble(const void* source, uint32_t type) {
@@ -308,6 +324,11 @@ DbResult ConvertByTarget(const void* source, uint32_t sourceType, void* destinat
     }
     case DbValueType_Time:
       return Store(ToTime(source, sourceType), destination);
+    case DbValueType_Boolean: {
+      const std::optional<bool> truth = ToBoolean(source, sourceType);
+      if (!truth) return DbErr_ConversionFailed;
+      return Store(std::optional<DbBool>(*truth ? DbBool{1} : DbBool{0}), destination);
+    }
     case DbValueType_String:
       return ValueToText(source, sourceType, static_cast<DbChar*>(destination), destinationBytes);
     default:
