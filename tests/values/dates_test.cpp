@@ -26,7 +26,8 @@ TEST(Dates, KnownDayNumbersConvertBothWays) {
 
 TEST(Dates, InvalidDatesHaveNoDayNumber) {
   const CalendarDate invalid[] = {
-      {1900, 2, 29}, {2020, 4, 31}, {2020, 13, 1}, {2020, 0, 1}, {2020, 1, 0}, {-4714, 12, 31}, {2021, 2, 29},
+      {1900, 2, 29}, {2020, 4, 31}, {2020, 13, 1},  {2020, 0, 1},   {2020, 1, 0}, {-4714, 12, 31},
+      {2021, 2, 29}, {1582, 10, 5}, {1582, 10, 10}, {1582, 10, 14},  // the days skipped in 1582
   };
   for (const CalendarDate& date : invalid) {
     EXPECT_EQ(MakeJulianDay(date.year, date.month, date.day), NoJulianDay) << date.year << "-" << date.month;
@@ -51,8 +52,6 @@ TEST(Dates, EveryValidDayFromTheFirstToTheLastYearRoundTrips) {
         const auto y = static_cast<int16_t>(year);
         int32_t julianDay = MakeJulianDay(y, month, day);
         if (julianDay == NoJulianDay) continue;
-        // The ten days dropped in October 1582 pass the check but are no days of the calendar.
-        if (year == 1582 && month == 10 && day > 4 && day < 15) continue;
         ASSERT_EQ(DateFromJulianDay(julianDay), (CalendarDate{y, month, day}))
             << year << "-" << month << "-" << day;
         ASSERT_GT(julianDay, previous) << year << "-" << month << "-" << day;
