@@ -31,7 +31,9 @@ function(ovdb_add_test_program name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${environment}")
   if(ARG_GERMAN_LOCALE AND WIN32)
     add_test(NAME ${name}_german COMMAND ${name} --gtest_brief=1)
+    # The two runs make the same tables on the test databases, so they take turns.
     set_tests_properties(${name}_german PROPERTIES ENVIRONMENT_MODIFICATION
                          "${environment};LANG=set:de_DE.UTF-8;LC_ALL=set:de_DE.UTF-8")
+    set_tests_properties(${name} ${name}_german PROPERTIES RESOURCE_LOCK ${name})
   endif()
 endfunction()
