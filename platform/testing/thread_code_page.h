@@ -11,7 +11,7 @@ class OtherThreadCodePage {
   OtherThreadCodePage();
   OtherThreadCodePage(const OtherThreadCodePage&) = delete;
   OtherThreadCodePage& operator=(const OtherThreadCodePage&) = delete;
-  ~OtherThreadCodePage();
+  ~OtherThreadCodePage();  // NOLINT(performance-trivially-destructible): not on Windows
 
   // Whether the two code pages now differ: always on Windows once the locale is taken, never on Linux.
   bool Differs() const { return differs_; }
