@@ -19,11 +19,21 @@ if(OVDB_SANITIZE_THREADS)
 endif()
 
 # One test program per folder of tests; under Wine when cross-compiled (CMake's emulator).
+# GERMAN_LOCALE runs a Windows program a second time as a German user, whose locale writes "12,34":
+# numbers that the driver reads or writes must not follow it. Wine takes the user's locale from LANG
+# when the system has that locale installed, and without it only from LC_ALL; both are set.
 function(ovdb_add_test_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "GERMAN_LOCALE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main ovdb_options)
+  set(environment "OVDB_TEST_BIN=set:${CMAKE_BINARY_DIR}/bin")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
-                       "OVDB_TEST_BIN=set:${CMAKE_BINARY_DIR}/bin")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${environment}")
+  if(ARG_GERMAN_LOCALE AND WIN32)
+    add_test(NAME ${name}_german COMMAND ${name} --gtest_brief=1)
+    # The two runs make the same tables on the test databases, so they take turns.
+    set_tests_properties(${name}_german PROPERTIES ENVIRONMENT_MODIFICATION
+                         "${environment};LANG=set:de_DE.UTF-8;LC_ALL=set:de_DE.UTF-8")
+    set_tests_properties(${name} ${name}_german PROPERTIES RESOURCE_LOCK ${name})
+  endif()
 endfunction()

@@ -15,9 +15,13 @@ std::u16string GetEnvironmentText(std::u16string_view name);
 unsigned SetProcessErrorMode(unsigned mode);
 #endif
 
-// Narrow text in the ANSI code page (the thread's on Windows, UTF-8 on Linux) to UTF-16 and back.
+// Narrow text in the calling thread's ANSI code page (UTF-8 on Linux) to UTF-16 and back: the
+// code page of the narrow text that drivers hand back.
 std::u16string FromAnsi(std::string_view text);
 std::string ToAnsi(std::u16string_view text);
+// UTF-16 to narrow text in the system's ANSI code page (UTF-8 on Linux), whatever the thread's
+// locale: the code page in which a driver reads the narrow parameters it is given.
+std::string ToSystemAnsi(std::u16string_view text);
 
 // The system's description of a Windows error code, without a closing line break. Linux has no
 // such table and names the code.

@@ -1,6 +1,6 @@
 // The day-number formulas count with doubles and truncate toward zero. Truncation, not floor, is what
-// makes them exact inverses of each other for every valid day from 1 January 4713 BC to 9999. Dates of
-// the Gregorian calendar, which nearly every value read is, take an integer form of the same count.
+// makes them exact inverses of each other for every valid day from 1 January 4713 BC to the year 32767. Dates
+// of the Gregorian calendar, which nearly every value read is, take an integer form of the same count.
 #include "dbdll/src/dates.h"
 
 #include <array>
@@ -9,10 +9,15 @@ namespace ovdb {
 namespace {
 
 constexpr int16_t FirstYear = -4713;
+// The last Julian and the first Gregorian day of October 1582.
+constexpr uint16_t LastJulianDayOfTheReform = 4;
+constexpr uint16_t FirstGregorianDayOfTheReform = 15;
 // The first day of the Gregorian calendar as year * 10000 + month * 100 + day, and its day number + 1.
-constexpr int32_t GregorianReformDate = GregorianReformYear * 10000 + 10 * 100 + 15;
+constexpr int32_t GregorianReformDate = GregorianReformYear * 10000 + 10 * 100 + FirstGregorianDayOfTheReform;
 constexpr int32_t GregorianReformDayPlusOne = 2299161;
 constexpr int32_t YearOneDayPlusOne = 1721424;
+// 31 December 32767.
+constexpr int32_t LastDayNumber = 13689324;
 
 int64_t Truncated(double value) {
   return static_cast<int64_t>(value);
@@ -42,8 +47,13 @@ int32_t JulianDayFromDate(int16_t year, uint16_t month, uint16_t day) {
 }
 
 int32_t MakeJulianDayOfAnyYear(int16_t year, uint16_t month, uint16_t day) {
-  // 5 to 14 October 1582 pass, counted by the Julian formula, as they always have been.
   if (year < FirstYear || month == 0 || month > 12 || day == 0 || day > DaysInMonth(year, month)) {
+    return NoJulianDay;
+  }
+  // The calendar went from 4 to 15 October 1582. PostgreSQL and MariaDB still store the days between,
+  // which the Julian formula would count as the days ten later.
+  if (year == GregorianReformYear && month == 10 && day > LastJulianDayOfTheReform &&
+      day < FirstGregorianDayOfTheReform) {
     return NoJulianDay;
   }
   if (year * 10000 + month * 100 + day >= GregorianReformDate) return GregorianJulianDay(year, month, day);
@@ -66,6 +76,11 @@ CalendarDate DateFromJulianDay(int32_t julianDay) {
   int64_t month = e < 14 ? e - 1 : e - 13;
   int64_t year = month > 2 ? c - 4716 : c - 4715;
   return {static_cast<int16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+}
+
+std::optional<CalendarDate> CalendarDateOf(int32_t julianDay) {
+  if (julianDay < 0 || julianDay > LastDayNumber) return std::nullopt;
+  return DateFromJulianDay(julianDay);
 }
 
 TimeOfDay TimeFromSecondsOfDay(int32_t seconds) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "ovdb/values.h"
 
@@ -71,6 +72,10 @@ inline DbDateTime MakeDateTime(int16_t year, uint16_t month, uint16_t day, uint1
 }
 
 TimeOfDay TimeFromSecondsOfDay(int32_t seconds);
+
+// The date of a day from 1 January 4713 BC to 31 December 32767, the years that a date holds;
+// nothing for any other day number, whose date would be of some other year.
+std::optional<CalendarDate> CalendarDateOf(int32_t julianDay);
 
 CalendarDate GetDateParts(const DbDateTime& value);
 TimeOfDay GetTimeParts(const DbDateTime& value);

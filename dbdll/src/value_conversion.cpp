@@ -9,6 +9,7 @@
 #include "dbdll/src/value_access.h"
 #include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
+#include "platform/decimal_form.h"
 #include "src/host_memory.h"
 #include "tqlib/tqlib.h"
 
@@ -146,10 +147,6 @@ bool Fits(const WholeNumber& number, const IntegerTarget& target) {
 }
 
 DbResult StoreInteger(const WholeNumber& number, void* destination, uint32_t type) {
-  if (type == DbValueType_Boolean) {
-    WriteValue<DbBool>(destination, number.magnitude != 0 ? 1 : 0);
-    return DbErr_NoError;
-  }
   for (const IntegerTarget& target : integerTargets) {
     if (target.type != type) continue;
     if (!Fits(number, target)) return DbErr_ConversionFailed;
@@ -159,6 +156,25 @@ DbResult StoreInteger(const WholeNumber& number, void* destination, uint32_t typ
     return DbErr_NoError;
   }
   return DbErr_ConversionFailed;
+}
+
+// A boolean takes any number, however large: whether its whole part, as an integer target reads
+// it, is other than zero.
+std::optional<bool> ToBoolean(const void* source, uint32_t type) {
+  if (type == DbValueType_Double) {
+    const double value = ReadValue<double>(source);
+    if (std::isnan(value)) return std::nullopt;
+    return std::trunc(value) != 0;
+  }
+  if (type == DbValueType_Decimal) {
+    const auto value = ReadValue<DbDecimal>(source);
+    if (!platform::IsWellFormedDecimal(value)) return std::nullopt;
+    // Only a whole part beyond 64 bits has no integer, and it is not zero.
+    if (auto whole = platform::DecimalFloorToInt64(value)) return *whole != 0;
+    return true;
+  }
+  if (std::optional<WholeNumber> number = ToWholeNumber(source, type)) return number->magnitude != 0;
+  return std::nullopt;
 }
 
 std::optional<double> ToDouble(const void* source, uint32_t type) {
@@ -184,14 +200,6 @@ std::optional<DbCurrency> ScaledCurrency(const WholeNumber& number) {
   if (number.magnitude > largestAmount) return std::nullopt;
   auto scaled = static_cast<int64_t>(number.magnitude) * 10000;
   return number.negative ? -scaled : scaled;
-}
-
-// Amounts are rounded half up to the fourth decimal.
-std::optional<DbCurrency> CurrencyFromDouble(double value) {
-  constexpr double twoTo63 = 9223372036854775808.0;
-  double scaled = std::floor(value * 10000.0 + 0.5);
-  if (!std::isfinite(scaled) || scaled < -twoTo63 || scaled >= twoTo63) return std::nullopt;
-  return static_cast<DbCurrency>(scaled);
 }
 
 std::optional<DbCurrency> ToCurrency(const void* source, uint32_t type) {
@@ -316,6 +324,11 @@ DbResult ConvertByTarget(const void* source, uint32_t sourceType, void* destinat
     }
     case DbValueType_Time:
       return Store(ToTime(source, sourceType), destination);
+    case DbValueType_Boolean: {
+      const std::optional<bool> truth = ToBoolean(source, sourceType);
+      if (!truth) return DbErr_ConversionFailed;
+      return Store(std::optional<DbBool>(*truth ? DbBool{1} : DbBool{0}), destination);
+    }
     case DbValueType_String:
       return ValueToText(source, sourceType, static_cast<DbChar*>(destination), destinationBytes);
     default:
@@ -328,6 +341,36 @@ DbResult ConvertByTarget(const void* source, uint32_t sourceType, void* destinat
 }
 
 }  // namespace
+
+// In integers: the product and the sum in doubles would each round on the way, and
+// 562950033540230.5 would become 5629500335402304512 ten-thousandths.
+std::optional<DbCurrency> CurrencyFromDouble(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  // |value| = mantissa * 2^exponent, the mantissa a whole number of at most 53 bits; times 10000 it
+  // is (mantissa * 625) * 2^(exponent + 4), and mantissa * 625 fits 63 bits.
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const uint64_t scaled = static_cast<uint64_t>(std::ldexp(fraction, 53)) * 625;
+  const int shift = 53 - 4 - exponent;
+  const bool negative = std::signbit(value);
+  constexpr auto largest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const uint64_t limit = negative ? largest + 1 : largest;
+  uint64_t units = 0;
+  if (shift <= 0) {
+    // A whole number already; only a few small ones are no larger than the limit.
+    if (shift < -4 || scaled > limit >> -shift) return std::nullopt;
+    units = scaled << -shift;
+  } else if (shift < 64) {
+    units = scaled >> shift;
+    const uint64_t rest = scaled - (units << shift);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    // A half goes up, toward positive infinity: away from zero above it, toward zero below it.
+    if (negative ? rest > half : rest >= half) ++units;
+    if (units > limit) return std::nullopt;
+  }
+  // Beyond 63 places the scaled value is less than half a unit and rounds to zero either way.
+  return static_cast<DbCurrency>(negative ? 0 - units : units);
+}
 
 DbResult ConvertValue(const void* source, uint32_t sourceType, void* destination, uint32_t destinationType,
                       std::size_t destinationBytes) {

@@ -32,11 +32,12 @@ std::optional<std::u16string> DoubleText(double value) {
 // The texts follow the product's default locale.
 constexpr uint32_t TextLocale = TQLib201::SLocale::DefaultLcid;
 
-// An absent part (day or seconds -1) has no text.
-std::u16string DateText(const DbDateTime& value) {
-  if (value.julianDay < 0) return {};
-  CalendarDate date = GetDateParts(value);
-  return TQLib201::SLocale::FormatDate(TextLocale, date.year, date.month, date.day);
+// An absent part (day or seconds -1) has an empty text; a day that names no date has none.
+std::optional<std::u16string> DateText(const DbDateTime& value) {
+  if (value.julianDay == NoJulianDay) return std::u16string();
+  std::optional<CalendarDate> date = CalendarDateOf(value.julianDay);
+  if (!date) return std::nullopt;
+  return TQLib201::SLocale::FormatDate(TextLocale, date->year, date->month, date->day);
 }
 
 std::u16string TimeText(const DbDateTime& value) {
@@ -46,11 +47,18 @@ std::u16string TimeText(const DbDateTime& value) {
                                        value.nanoseconds / 1000000);
 }
 
-std::u16string DateTimeText(const DbDateTime& value) {
-  std::u16string date = DateText(value);
+std::optional<std::u16string> DateTimeText(const DbDateTime& value) {
+  std::optional<std::u16string> date = DateText(value);
+  if (!date) return std::nullopt;
   std::u16string time = TimeText(value);
-  if (date.empty() || time.empty()) return date + time;
-  return date + u' ' + time;
+  if (date->empty() || time.empty()) return *date + time;
+  return *date + u' ' + time;
+}
+
+// A number's text is never empty: OLE gives none for a DECIMAL that it refuses.
+std::optional<std::u16string> ExactText(std::u16string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 std::optional<std::u16string> TextOf(const void* source, uint32_t type) {
@@ -78,9 +86,9 @@ std::optional<std::u16string> TextOf(const void* source, uint32_t type) {
     case DbValueType_Double:
       return DoubleText(ReadValue<double>(source));
     case DbValueType_Currency:
-      return platform::CurrencyToText(ReadValue<DbCurrency>(source));
+      return ExactText(platform::CurrencyToText(ReadValue<DbCurrency>(source)));
     case DbValueType_Decimal:
-      return platform::DecimalToText(ReadValue<DbDecimal>(source));
+      return ExactText(platform::DecimalToText(ReadValue<DbDecimal>(source)));
     case DbValueType_Date:
       return DateText(ReadValue<DbDateTime>(source));
     case DbValueType_Time:

@@ -44,6 +44,10 @@ void FreeValue(void* value, uint32_t type) noexcept;
 
 platform::GlobalHandle DuplicateGlobalMemory(platform::GlobalHandle block);
 
+// A double as ten-thousandths: its exact value times 10000, rounded to the nearest whole number and
+// a half toward positive infinity; nothing for NaN, infinities and amounts beyond 64 bits.
+std::optional<DbCurrency> CurrencyFromDouble(double value);
+
 DbDecimal ZeroDecimal();
 DbDecimal DecimalFromInt64(int64_t value);
 

@@ -19,6 +19,10 @@ std::string ToAnsi(std::u16string_view text) {
   return Utf16ToUtf8(text);
 }
 
+std::string ToSystemAnsi(std::u16string_view text) {
+  return Utf16ToUtf8(text);
+}
+
 std::u16string SystemErrorText(uint32_t code) {
   std::u16string digits;
   do {

@@ -12,9 +12,12 @@
 namespace ovdb::platform {
 namespace {
 
-// The driver asks OLE for its neutral answers: no locale of its own, no flags.
-constexpr LCID kNeutralLocale = 0;
-constexpr ULONG kNoFlags = 0;
+// Numbers are read and written in the forms of en-US, the product's default locale, whatever the
+// user's own: locale 0 would be the user's, and a German user's reads "12.3456" as 123456 and
+// writes "12,3456". The invariant locale would refuse the "$" that en-US reads. Settings that the
+// user changed for en-US do not apply either.
+constexpr LCID kNumberLocale = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
+constexpr ULONG kLocaleFlags = LOCALE_NOUSEROVERRIDE;
 
 static_assert(sizeof(DECIMAL) == sizeof(DbDecimal), "DbDecimal is the OLE DECIMAL");
 
@@ -70,7 +73,7 @@ std::optional<DbDecimal> DecimalFromText(std::u16string_view text) {
   if (!copy) return std::nullopt;
   DECIMAL ole{};
   const HRESULT result =
-      VarDecFromStr(reinterpret_cast<OLECHAR*>(copy->data()), kNeutralLocale, kNoFlags, &ole);
+      VarDecFromStr(reinterpret_cast<OLECHAR*>(copy->data()), kNumberLocale, kLocaleFlags, &ole);
   return FromOle(result, ole);
 }
 
@@ -78,7 +81,7 @@ std::optional<DbCurrency> CurrencyFromText(std::u16string_view text) {
   std::optional<std::u16string> copy = OleText(text);
   if (!copy) return std::nullopt;
   CY amount{};
-  if (FAILED(VarCyFromStr(reinterpret_cast<OLECHAR*>(copy->data()), kNeutralLocale, kNoFlags, &amount))) {
+  if (FAILED(VarCyFromStr(reinterpret_cast<OLECHAR*>(copy->data()), kNumberLocale, kLocaleFlags, &amount))) {
     return std::nullopt;
   }
   return amount.int64;
@@ -120,7 +123,7 @@ std::u16string DecimalToText(const DbDecimal& value) {
   if (!IsWellFormedDecimal(value)) return {};
   DECIMAL ole = ToOle(value);
   OwnedBstr text;
-  if (FAILED(VarBstrFromDec(&ole, kNeutralLocale, kNoFlags, text.Out()))) return {};
+  if (FAILED(VarBstrFromDec(&ole, kNumberLocale, kLocaleFlags, text.Out()))) return {};
   return text.Text();
 }
 
@@ -128,7 +131,7 @@ std::u16string CurrencyToText(DbCurrency value) {
   CY amount{};
   amount.int64 = value;
   OwnedBstr text;
-  if (FAILED(VarBstrFromCy(amount, kNeutralLocale, kNoFlags, text.Out()))) return {};
+  if (FAILED(VarBstrFromCy(amount, kNumberLocale, kLocaleFlags, text.Out()))) return {};
   return text.Text();
 }
 

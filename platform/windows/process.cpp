@@ -12,6 +12,16 @@ const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
+std::string Narrow(UINT codePage, std::u16string_view text) {
+  if (text.empty()) return {};
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(codePage, 0, wide, size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(needed), '\0');
+  WideCharToMultiByte(codePage, 0, wide, size, out.data(), needed, nullptr, nullptr);
+  return out;
+}
+
 }  // namespace
 
 std::u16string GetEnvironmentText(std::u16string_view name) {
@@ -38,13 +48,11 @@ std::u16string FromAnsi(std::string_view text) {
 }
 
 std::string ToAnsi(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, wide, size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(needed), '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, wide, size, out.data(), needed, nullptr, nullptr);
-  return out;
+  return Narrow(CP_THREAD_ACP, text);
+}
+
+std::string ToSystemAnsi(std::u16string_view text) {
+  return Narrow(CP_ACP, text);
 }
 
 std::u16string SystemErrorText(uint32_t code) {

@@ -10,6 +10,7 @@
 #include "dbdll/src/typed_value.h"
 #include "dbdll/src/value_types.h"
 #include "platform/process.h"
+#include "platform/testing/thread_code_page.h"
 #include "tests/dialects_b/dialect_fixture.h"
 #include "tests/rowset/rowset_fixture.h"
 #include "tests/support/english_texts.h"
@@ -126,7 +127,11 @@ TEST_F(CallLayers, Db2CharacterParametersGoAsNarrowText) {
     character.columnSize = 5;
     TypedValuePtr textValue = NewTypedValue(DbValueType_String);
     InitTypedValueWith(*textValue, DbValueType_String, text.data(), true);
-    rowset.BindParameter(0, character, textValue.get());
+    {
+      // The driver reads the text in the system's code page, whatever the thread's.
+      platform::testing::OtherThreadCodePage otherCodePage;
+      rowset.BindParameter(0, character, textValue.get());
+    }
     CColumn number;
     number.sqlType = SQL_INTEGER;
     const int32_t seven = 7;
@@ -145,8 +150,8 @@ TEST_F(CallLayers, Db2CharacterParametersGoAsNarrowText) {
   EXPECT_TRUE(Contains(bindings[1], "CType=SQL_C_LONG")) << bindings[1];
   const std::vector<std::string> executions = Calls("SQLExecute");
   ASSERT_EQ(executions.size(), 1u);
-  EXPECT_TRUE(
-      Contains(executions[0], "Parameter.1=" + platform::ToAnsi(u"\u20ac\u20ac\u20ac\u20ac\u00e9") + "\t"))
+  EXPECT_TRUE(Contains(executions[0],
+                       "Parameter.1=" + platform::ToSystemAnsi(u"\u20ac\u20ac\u20ac\u20ac\u00e9") + "\t"))
       << executions[0];
   EXPECT_TRUE(Contains(executions[0], "Parameter.2=7")) << executions[0];
 }

@@ -249,6 +249,12 @@ const TypeCase kCases[] = {
     {"numeric_as_double", {"numeric(10,2)", nullptr, nullptr}, "12.34", DbValueType_Double, Double(12.34)},
     {"date", {"date", "date", "date"}, "'2024-02-29'", DbValueType_Date, Stamp(2460369, 0, 0)},
     {"date_julian", {"date", "date", "date"}, "'1582-10-04'", DbValueType_Date, Stamp(2299159, 0, 0)},
+    // The days that the calendar skipped in 1582 are no dates, though the databases store them; once
+    // they arrived as the days ten later.
+    {"date_skipped", {"date", "date", "date"}, "'1582-10-10'", DbValueType_Date, Stamp(-1, 0, 0)},
+    {"date_skipped_first", {"date", "date", "date"}, "'1582-10-05'", DbValueType_Date, Stamp(-1, 0, 0)},
+    {"date_skipped_last", {"date", "date", "date"}, "'1582-10-14'", DbValueType_Date, Stamp(-1, 0, 0)},
+    {"date_gregorian", {"date", "date", "date"}, "'1582-10-20'", DbValueType_Date, Stamp(2299165, 0, 0)},
     {"time", {"time", "time", "time"}, "'13:45:30'", DbValueType_Time, Stamp(0, 49530, 0)},
     {"time_fraction",
      {nullptr, "time(3)", "time(3)"},

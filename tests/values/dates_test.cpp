@@ -26,7 +26,8 @@ TEST(Dates, KnownDayNumbersConvertBothWays) {
 
 TEST(Dates, InvalidDatesHaveNoDayNumber) {
   const CalendarDate invalid[] = {
-      {1900, 2, 29}, {2020, 4, 31}, {2020, 13, 1}, {2020, 0, 1}, {2020, 1, 0}, {-4714, 12, 31}, {2021, 2, 29},
+      {1900, 2, 29}, {2020, 4, 31}, {2020, 13, 1},  {2020, 0, 1},   {2020, 1, 0}, {-4714, 12, 31},
+      {2021, 2, 29}, {1582, 10, 5}, {1582, 10, 10}, {1582, 10, 14},  // the days skipped in 1582
   };
   for (const CalendarDate& date : invalid) {
     EXPECT_EQ(MakeJulianDay(date.year, date.month, date.day), NoJulianDay) << date.year << "-" << date.month;
@@ -51,8 +52,6 @@ TEST(Dates, EveryValidDayFromTheFirstToTheLastYearRoundTrips) {
         const auto y = static_cast<int16_t>(year);
         int32_t julianDay = MakeJulianDay(y, month, day);
         if (julianDay == NoJulianDay) continue;
-        // The ten days dropped in October 1582 pass the check but are no days of the calendar.
-        if (year == 1582 && month == 10 && day > 4 && day < 15) continue;
         ASSERT_EQ(DateFromJulianDay(julianDay), (CalendarDate{y, month, day}))
             << year << "-" << month << "-" << day;
         ASSERT_GT(julianDay, previous) << year << "-" << month << "-" << day;
@@ -77,7 +76,7 @@ TEST(Dates, GregorianDaysCountAsTheFormulaDoes) {
 }
 
 TEST(Dates, EveryDayNumberNamesADateThatMapsBack) {
-  for (int32_t julianDay = 0; julianDay <= 5373483; ++julianDay) {
+  for (int32_t julianDay = 0; julianDay <= MakeJulianDay(32767, 12, 31); ++julianDay) {
     CalendarDate date = DateFromJulianDay(julianDay);
     int32_t back = MakeJulianDay(date.year, date.month, date.day);
     // The formula counts 29 February in the years before 1 that the leap-year rule does not accept.
@@ -92,6 +91,17 @@ TEST(Dates, ExtremeDayNumbersAreNoFault) {
     const CalendarDate date = DateFromJulianDay(julianDay);
     EXPECT_GE(date.month, 1) << julianDay;
     EXPECT_LE(date.month, 12) << julianDay;
+  }
+}
+
+// The days from 1 January 4713 BC to 31 December 32767, the years a date holds, have a date.
+TEST(Dates, OnlyTheCalendarsDaysHaveADate) {
+  EXPECT_EQ(CalendarDateOf(0), (CalendarDate{-4713, 1, 1}));
+  EXPECT_EQ(CalendarDateOf(MakeJulianDay(32767, 12, 31)), (CalendarDate{32767, 12, 31}));
+  EXPECT_EQ(CalendarDateOf(2451544), (CalendarDate{2000, 1, 1}));
+  for (int32_t day : {int32_t{-1}, int32_t{-2}, MakeJulianDay(32767, 12, 31) + 1,
+                      std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+    EXPECT_EQ(CalendarDateOf(day), std::nullopt) << day;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/src/dates.h"
 
 namespace ovdb {
@@ -207,6 +208,25 @@ TEST(TypeMapping, DateAndTimeParametersBecomeTimestamps) {
   EXPECT_TRUE(convertor.ConvertParameterValue(value, Column(SQL_TIMESTAMP, SQL_C_TIMESTAMP)).empty());
   value = {24, TypedValueKind_Scalar, DbValueType_DateTime, &moment};
   EXPECT_TRUE(convertor.ConvertParameterValue(value, Column(SQL_VARCHAR, SQL_C_WCHAR)).empty());
+}
+
+// A value whose day or digits name no value fails rather than reaching the database as another one.
+TEST(TypeMapping, ParametersWithoutAValueFail) {
+  OVConvertor convertor;
+  for (int32_t day : {2147483647, 13689325, -2}) {
+    DbDateTime moment{day, 0, 0};
+    TypedValue value{24, TypedValueKind_Scalar, DbValueType_DateTime, &moment};
+    try {
+      convertor.ConvertParameterValue(value, Column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP));
+      ADD_FAILURE() << "converted day " << day;
+    } catch (const CErrorList& failure) {
+      ASSERT_EQ(failure.errors.size(), 1u);
+      EXPECT_EQ(failure.errors[0].code, static_cast<int32_t>(Text::ParameterConversionFailed));
+    }
+  }
+  DbDecimal malformed{DbDecimal_Signature, 40, 0, 0, 12345};
+  TypedValue value{24, TypedValueKind_Scalar, DbValueType_Decimal, &malformed};
+  EXPECT_THROW(convertor.ConvertParameterValue(value, Column(SQL_DOUBLE, SQL_C_DOUBLE)), CErrorList);
 }
 
 TEST(TypeMapping, DecimalParametersBoundAsDoubles) {

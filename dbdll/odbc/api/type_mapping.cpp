@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/src/dates.h"
 #include "platform/decimal.h"
 #include "src/string_ids.h"
@@ -157,15 +158,18 @@ std::vector<std::byte> BytesOf(const Value& value) {
 }
 
 // A timestamp needs both parts: a date-only value is bound at midnight, a time-only value on
-// 1 January 1900, the day that databases take for a time without a date.
+// 1 January 1900, the day that databases take for a time without a date. A day that names no date
+// fails, rather than reaching the database as a day of some other year.
 SQL_TIMESTAMP_STRUCT TimestampOf(const DbDateTime& value) {
   const DbDateTime firstOf1900{JulianDayFromDate(1900, 1, 1), 0, 0};
-  CalendarDate date = GetDateParts(value.julianDay >= 0 ? value : firstOf1900);
+  std::optional<CalendarDate> date =
+      CalendarDateOf(value.julianDay == NoJulianDay ? firstOf1900.julianDay : value.julianDay);
+  if (!date) throw MakeInternalError(Text::ParameterConversionFailed);
   TimeOfDay time = GetTimeParts(value.secondsOfDay >= 0 ? value : firstOf1900);
   SQL_TIMESTAMP_STRUCT timestamp{};
-  timestamp.year = date.year;
-  timestamp.month = date.month;
-  timestamp.day = date.day;
+  timestamp.year = date->year;
+  timestamp.month = date->month;
+  timestamp.day = date->day;
   timestamp.hour = time.hour;
   timestamp.minute = time.minute;
   timestamp.second = time.second;
@@ -319,7 +323,9 @@ std::vector<std::byte> OVConvertor::ConvertParameterValue(const TypedValue& valu
     if (value.valueType != DbValueType_Decimal) return {};
     DbDecimal decimal;
     std::memcpy(&decimal, value.data, sizeof decimal);
-    return BytesOf(platform::DecimalToDouble(decimal).value_or(0.0));
+    std::optional<double> number = platform::DecimalToDouble(decimal);
+    if (!number) throw MakeInternalError(Text::ParameterConversionFailed);
+    return BytesOf(*number);
   }
   // Only a date or time value holds the DbDateTime that a timestamp is made from.
   if (IsCalendarCType(column.cType) && HoldsDateTime(value)) {

@@ -55,7 +55,8 @@ class OVConvertor {
 
   // The value in the memory form of the parameter's C type where that differs from the host's
   // form (a double for a decimal, a timestamp structure for a date or time); empty when the value
-  // is bound as it is.
+  // is bound as it is. Throws the parameter conversion failure for a day that names no date and a
+  // DECIMAL that the conversions refuse.
   std::vector<std::byte> ConvertParameterValue(const TypedValue& value, const ColumnFacts& column) const;
 };
 

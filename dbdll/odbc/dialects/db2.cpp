@@ -88,10 +88,10 @@ SQLRETURN COdbcIBMDB2Api::BindParameter(SQLHSTMT hstmt, SQLUSMALLINT parameter, 
   const std::size_t limit = bufferLength > 0 ? static_cast<std::size_t>(bufferLength) / sizeof(char16_t)
                                              : std::char_traits<char16_t>::length(wide);
   const std::u16string_view text(wide, static_cast<std::size_t>(std::find(wide, wide + limit, u'\0') - wide));
-  // A character may take more than two bytes in the code page, so the buffer is as long as the
-  // conversion makes it.
+  // IBM's driver reads narrow parameters in the system's code page, not the thread's. A character
+  // may take more than two bytes in it, so the buffer is as long as the conversion makes it.
   try {
-    std::string narrow = platform::ToAnsi(text);
+    std::string narrow = platform::ToSystemAnsi(text);
     if (narrow.empty() && !text.empty()) return SQL_ERROR;
     narrowParameters_.push_back(std::move(narrow));
   } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@
 #include "dbdll/odbc/api/numeric.h"
 #include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/src/dates.h"
+#include "dbdll/src/value_types.h"
 #include "platform/decimal.h"
 
 namespace ovdb {
@@ -279,8 +280,7 @@ FieldConversion DeliverCurrency(const V& value, const FieldTarget& target, uint3
       type = DbValueType_Double;
       return PutHundredfold(target, number * 100.0);
     }
-    // Ten-thousandths, the half rounded up.
-    return PutCurrency(RoundToInt64(std::floor(number * 10000.0 + 0.5)), target, type);
+    return PutCurrency(CurrencyFromDouble(number), target, type);
   } else {
     return FieldConversion::Unsupported;
   }
