@@ -184,10 +184,8 @@ TEST_P(ValueRoundTripTest, EveryValueArrivesAsTheBareReadingHasIt) {
     const Rows bare = ReadBare(bare_.Connection(), SelectOf(columns), columns, &failure);
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_EQ(bare.size(), static_cast<std::size_t>(kRows));
-    const auto readStart = std::chrono::steady_clock::now();
     const HostReading host = ReadThroughDriver(session.server(), ToUtf16(SelectOf(columns)), reading.path,
                                                reading.keepBigIntAsDouble);
-    std::printf("%s, %s: %lld ms\n", profile_.name, reading.name, MillisecondsSince(readStart));
     CheckTextRoom(host, columns);
     Compare(reading, columns, bare, host);
     values += bare.size() * columns.size();
