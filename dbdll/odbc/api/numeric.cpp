@@ -1,6 +1,9 @@
 #include "dbdll/odbc/api/numeric.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace ovdb {
 namespace {
@@ -138,6 +141,36 @@ std::optional<DbDecimal> DecimalFromNumberText(std::u16string_view text) {
   numeric.scale = static_cast<SQLSCHAR>(scale);
   numeric.sign = negative ? 0 : PositiveSign;
   return NumericToDecimal(numeric);
+}
+
+std::optional<double> HundredfoldFromNumberText(std::u16string_view text) {
+  // The digits as narrow text with the exponent two higher, which moves the point without rounding.
+  std::string narrow;
+  narrow.reserve(text.size() + 8);
+  for (const char16_t unit : text) {
+    if (unit > 0x7F) return std::nullopt;
+    if (IsBlankUnit(unit)) continue;
+    narrow += static_cast<char>(unit);
+  }
+  int exponent = 2;
+  if (const std::size_t mark = narrow.find_first_of("eE"); mark != std::string::npos) {
+    const char* first = narrow.data() + mark + 1;
+    if (first != narrow.data() + narrow.size() && *first == '+') ++first;
+    int told = 0;
+    const auto [end, error] = std::from_chars(first, narrow.data() + narrow.size(), told);
+    if (error != std::errc() || end != narrow.data() + narrow.size() || told > 10000 || told < -10000)
+      return std::nullopt;
+    exponent += told;
+    narrow.erase(mark);
+  }
+  if (narrow.empty() || narrow.find_first_not_of("+-.0123456789") != std::string::npos) return std::nullopt;
+  if (narrow.front() == '+') narrow.erase(0, 1);
+  narrow += 'e' + std::to_string(exponent);
+  double value = 0;
+  const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+  if (error != std::errc() || end != narrow.data() + narrow.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
 }
 
 int CompareMagnitude(const SQL_NUMERIC_STRUCT& first, const SQL_NUMERIC_STRUCT& second) {

@@ -19,6 +19,9 @@ std::optional<DbDecimal> NumericToDecimal(const SQL_NUMERIC_STRUCT& numeric);
 // that is no number (NaN among them) or whose whole part does not fit.
 std::optional<DbDecimal> DecimalFromNumberText(std::u16string_view text);
 
+// The double nearest to a number's text times 100; nothing for a text that is no finite number.
+std::optional<double> HundredfoldFromNumberText(std::u16string_view text);
+
 // Brings the magnitude within 96 bits and the scale within 0 to 28, dividing by 10 while there are
 // fractional digits to drop and multiplying a negative scale out. Answers false when it cannot.
 bool ReduceNumeric(SQL_NUMERIC_STRUCT& numeric);

@@ -74,13 +74,22 @@ void CRowset::GetColumnData(int16_t index) {
   // A dialect may read the column with another C type than it was bound or last read with.
   if (!column.reading.WorkedOutFor(column.cType, column.bindSize)) PrepareReading(index);
   // The driver hands a value out once; a second read of the row takes what the first one kept.
-  if (data.readAtFetch == fetchCount_ && data.Buffer() && data.Size() == column.bindSize) return;
-  // The buffer of the previous row is zero-filled and used again.
-  if (!data.Reuse(column.bindSize)) return;
+  // The buffer of the previous row is zero-filled and used again. MariaDB's driver writes a wide text
+  // whole with SQLGetData only into a buffer of two bytes for each byte of its UTF-8 form, which a
+  // character's four bytes can take; into a smaller one it may leave out its last units and still
+  // answer that the value fitted. Bound buffers it fills whole.
+  const bool widthText = column.cType == SQL_C_WCHAR && column.reading.widthInCharacters > 0;
+  const uint64_t size = widthText ? 2 * uint64_t{column.bindSize} : column.bindSize;
+  if (data.readAtFetch == fetchCount_ && data.Buffer() && data.Size() == size) return;
+  if (!data.Reuse(size)) return;
   const auto ordinal = static_cast<SQLUSMALLINT>(column.ordinal);
   SQLRETURN result = SQL_SUCCESS;
   if (column.cType != SQL_C_NUMERIC || NumericsAsDouble()) {
-    result = WhenFinished([&] { return api->GetData(statement, ordinal, column, data); });
+    result = WhenFinished([&] {
+      return widthText ? api->GetDataRaw(statement, ordinal, static_cast<SQLUSMALLINT>(column.cType),
+                                         data.Buffer(), static_cast<SQLLEN>(size), &data.lengthIndicator)
+                       : api->GetData(statement, ordinal, column, data);
+    });
   } else {
     // Only the type, precision and scale go to the descriptor: a data pointer there would bind the
     // column to a buffer that the next read reuses or releases.

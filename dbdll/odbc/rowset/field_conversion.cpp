@@ -243,6 +243,14 @@ FieldConversion DeliverDecimal(const CColumn& column, const V& value, const Fiel
     return PutDecimal(NumericToDecimal(value), target, type);
   } else if constexpr (std::is_same_v<V, TextBytes>) {
     const std::u16string_view text(reinterpret_cast<const char16_t*>(value.bytes), value.units);
+    if (target.boundToHost) {
+      // The double nearest to the number times 100, from its every digit: a DECIMAL would have
+      // dropped digits beyond its 29, and a double of the number would round twice.
+      const std::optional<double> hundredfold = HundredfoldFromNumberText(text);
+      if (!hundredfold) return FieldConversion::NotRepresentable;
+      type = DbValueType_Double;
+      return PutHundredfold(target, *hundredfold);
+    }
     return PutDecimal(DecimalFromNumberText(text), target, type);
   } else if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
@@ -422,7 +430,7 @@ FieldConversion DeliverText(const CColumn& column, const V& value, const FieldTa
     const std::u16string_view text(reinterpret_cast<const char16_t*>(value.bytes), value.units);
     const std::size_t units =
         DeliveredTextUnits(text, column.reading.widthInCharacters, target.size / 2 - 1, value.cutByDriver);
-    if (units > 0) std::memmove(target.buffer, value.bytes, 2 * units);
+    if (units > 0 && value.bytes) std::memmove(target.buffer, value.bytes, 2 * units);
     target.buffer[2 * units] = std::byte{0};
     target.buffer[2 * units + 1] = std::byte{0};
     return FieldConversion::Delivered;

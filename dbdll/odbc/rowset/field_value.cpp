@@ -100,7 +100,8 @@ ValueReading WorkOutValueReading(const CColumn& column, uint32_t hostType, bool 
   reading.ready = true;
   reading.hostType = hostType;
   reading.isLong = isLong;
-  reading.emptyIsNull = !IsCharacterType(column.sqlType);
+  // An empty binary value reaches the host as empty text, as an empty text does.
+  reading.emptyIsNull = !IsCharacterType(column.sqlType) && column.cType != SQL_C_BINARY;
   reading.requiredSize = RequiredValueSize(column);
   reading.convert = ChooseFieldConverter(column.sqlType, column.cType);
   // A character column's buffer has room for its declared width in any characters; what a
