@@ -197,6 +197,108 @@ TEST_F(ScriptedQuery, LongValuesOfUnknownLengthArriveWhole) {
   EXPECT_GT(Returns("SQLGetData", "Column=2").size(), 3u) << "read in several pieces";
 }
 
+// A warning that is no cut says nothing of how much a piece holds: a value whose driver cannot tell
+// its length ends where the driver says it wrote, never at the end of the piece's room.
+TEST_F(ScriptedQuery, AWarningOtherThanACutEndsALongValueOfUnknownLength) {
+  struct Case {
+    const char* name;
+    const char* column;
+    const char* value;
+    std::vector<std::byte> expected;
+  };
+  std::u16string longText;
+  while (longText.size() < 102000) longText += u"xyz";
+  std::vector<std::byte> longBinary;
+  while (longBinary.size() < 200000) longBinary.push_back(std::byte{0xA5});
+  const Case cases[] = {
+      {"short text", "SQL_WLONGVARCHAR", "abc", TextBytes(u"abc")},
+      {"text of two pieces", "SQL_WLONGVARCHAR", "REPEAT(102000,xyz)", TextBytes(longText)},
+      {"four bytes",
+       "SQL_LONGVARBINARY",
+       "0102A0FF",
+       {std::byte{0x01}, std::byte{0x02}, std::byte{0xA0}, std::byte{0xFF}}},
+      {"binary of four pieces", "SQL_LONGVARBINARY", "REPEAT(200000,A5)", longBinary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LogOn({
+        "Query.big=SELECT big FROM t",
+        std::string("Columns.big=big:") + c.column + ":2000000",
+        std::string("Row.big.1=") + c.value,
+        "NoTotal.SQLGetData=yes",
+        "Info.SQLGetData=01S02:0:Option value changed",
+    }));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors, u"SELECT big FROM t"), 0u) << ChainText(errors.head);
+    Rowset rowset(handle);
+    Binding big = Bind(handle, 1);
+    ASSERT_EQ(Fetch(handle), 0u);
+    const ReadValue read = Read(handle, big.get(), 0);
+    EXPECT_EQ(read.result, 0u);
+    EXPECT_EQ(read.bytes.size(), c.expected.size());
+    EXPECT_EQ(read.bytes, c.expected);
+    rowset.reset();
+    logon_.reset();
+  }
+}
+
+// A driver that loses the length of a value's last piece too: a text ends at its terminator, which
+// the driver writes after every piece of text; a binary value has none, and is refused rather than
+// guessed at.
+TEST_F(ScriptedQuery, ALastPieceOfUnknownLengthEndsATextAtItsTerminatorAndFailsABinaryValue) {
+  struct Case {
+    const char* name;
+    bool text;
+    std::vector<std::string> warning;
+  };
+  const std::string warning = "Info.SQLGetData=01S02:0:Option value changed";
+  const Case cases[] = {
+      {"text", true, {}},
+      {"text with a warning", true, {warning}},
+      {"binary", false, {}},
+      {"binary with a warning", false, {warning}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool text = c.text;
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(
+        {
+            "Query.big=SELECT big FROM t",
+            text ? "Columns.big=big:SQL_WLONGVARCHAR:2000000" : "Columns.big=big:SQL_LONGVARBINARY:2000000",
+            text ? "Row.big.1=REPEAT(70000,pq)" : "Row.big.1=REPEAT(70000,5A)",
+            "NoTotal.SQLGetData=always",
+        },
+        c.warning)));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors, u"SELECT big FROM t"), 0u) << ChainText(errors.head);
+    Rowset rowset(handle);
+    Binding big = Bind(handle, 1);
+    ASSERT_EQ(Fetch(handle), 0u);
+    void* value = nullptr;
+    uint16_t isNull = 7;
+    uint32_t type = 0;
+    uint32_t kind = 0;
+    const DbResult result =
+        DbReadFieldValue(handle, big.get(), 0, 0, &value, 0, &isNull, &type, &kind, &errors.head);
+    if (text) {
+      std::u16string expected;
+      while (expected.size() < 70000) expected += u"pq";
+      ASSERT_EQ(result, 0u) << ChainText(errors.head);
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), expected);
+      DbFreeFieldValue(value);
+    } else {
+      EXPECT_EQ(result, static_cast<DbResult>(DbErr_Unexpected));
+      EXPECT_EQ(value, nullptr);
+      EXPECT_NE(ChainText(errors.head).find("length"), std::string::npos) << ChainText(errors.head);
+    }
+    rowset.reset();
+    logon_.reset();
+  }
+}
+
 // A later piece of a long value that fails fails the value, with the driver's chain: what was read
 // so far is never passed off as the whole.
 TEST_F(ScriptedQuery, ALongValueWhosePieceFailsIsAnError) {

@@ -62,8 +62,9 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
       {Text::ColumnNotInResult, u"The result has no such column."},
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
-  // The ids of the texts the system ships, and one of our own for a column outside a result.
-  EXPECT_EQ(ids.size(), 97u);
+  // The ids of the texts the system ships, and three of our own: a column outside a result, a
+  // statement without a result, a long value of unknown length.
+  EXPECT_EQ(ids.size(), 99u);
 }
 
 class StringCollection : public ::testing::Test {

@@ -77,7 +77,8 @@
 //                               is called the next time, on a statement whose SQL_ATTR_ASYNC_ENABLE is
 //                               on. SQLCancel in between makes the next call fail with HY008; any other
 //                               call in between fails with HY010. A scripted failure comes at the end.
-//   NoTotal.SQLGetData=yes      a piece that is cut reports SQL_NO_TOTAL instead of the length left.
+//   NoTotal.SQLGetData=yes      a piece that is cut reports SQL_NO_TOTAL instead of the length left;
+//                               with "always" the last piece does so too, in place of its length.
 //   Restart.SQLGetData=yes      every read starts the value afresh, as some drivers do.
 // The argument after CALL is the label of the statement's text (or of a catalog function's result)
 // for the calls that execute, fetch or close (Fail.SQLExecDirect.sales, Busy.SQLFetch.sales,

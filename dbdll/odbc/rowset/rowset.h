@@ -193,6 +193,8 @@ class CRowset {
   // or nothing for NULL.
   std::optional<std::size_t> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
                                            uint32_t pieceBytes, uint32_t unitBytes, LongValueTarget& target);
+  // Whether the driver cut a piece of a long value to the usable bytes of its room.
+  bool PieceWasCut(SQLRETURN result, SQLLEN indicator, std::size_t usable) const;
   void CloseCursor();
   void FreeStatement();
   // Remembers that the statement holds addresses of the column's buffers.
