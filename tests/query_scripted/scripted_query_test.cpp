@@ -299,6 +299,55 @@ TEST_F(ScriptedQuery, ALastPieceOfUnknownLengthEndsATextAtItsTerminatorAndFailsA
   }
 }
 
+// A host reads a field twice, for a formula and then for its display: a long value read again in
+// the same record is the same value, never a NULL that is not there, also after another column was
+// read in between; the next record reads its own values.
+TEST_F(ScriptedQuery, ALongValueReadTwiceInARecordIsTheSameValue) {
+  ASSERT_NO_FATAL_FAILURE(LogOn({
+      "Query.big=SELECT note, photo FROM big",
+      "Columns.big=note:SQL_WLONGVARCHAR:2000000|photo:SQL_LONGVARBINARY:2000000",
+      "Row.big.1=REPEAT(102000,ab)|REPEAT(65536,C3)",
+      "Row.big.2=NULL|",
+      "Row.big.3=x|0A",
+  }));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors, u"SELECT note, photo FROM big"), 0u) << ChainText(errors.head);
+  Rowset rowset(handle);
+  Binding note = Bind(handle, 1);
+  Binding photo = Bind(handle, 2);
+
+  std::u16string text;
+  while (text.size() < 102000) text += u"ab";
+  struct Record {
+    const char* name;
+    std::vector<std::byte> note;
+    bool noteNull;
+    std::vector<std::byte> photo;
+  };
+  const Record records[] = {
+      {"long values", TextBytes(text), false, std::vector<std::byte>(65536, std::byte{0xC3})},
+      {"a NULL text and an empty binary value", {}, true, {}},
+      {"short values", TextBytes(u"x"), false, {std::byte{0x0A}}},
+  };
+  for (const Record& record : records) {
+    SCOPED_TRACE(record.name);
+    ASSERT_EQ(Fetch(handle), 0u);
+    const std::pair<const char*, const DbFieldBinding*> reads[] = {
+        {"note", note.get()},         {"note again", note.get()},       {"photo", photo.get()},
+        {"photo again", photo.get()}, {"note after photo", note.get()},
+    };
+    for (const auto& [name, binding] : reads) {
+      SCOPED_TRACE(name);
+      const bool isNote = binding == note.get();
+      const ReadValue read = Read(handle, binding, 0);
+      EXPECT_EQ(read.result, 0u);
+      EXPECT_EQ(read.pointerNull, isNote ? record.noteNull : record.photo.empty());
+      EXPECT_EQ(read.bytes, isNote ? record.note : record.photo);
+    }
+  }
+}
+
 // A later piece of a long value that fails fails the value, with the driver's chain: what was read
 // so far is never passed off as the whole.
 TEST_F(ScriptedQuery, ALongValueWhosePieceFailsIsAnError) {

@@ -229,6 +229,25 @@ bool CRowset::PieceWasCut(SQLRETURN result, SQLLEN indicator, std::size_t usable
 }
 
 platform::GlobalHandle CRowset::ReadLongBinary(int16_t index) {
+  if (const KeptLongValues::Value* kept = keptLongValues_.Find(index)) return kept->CopyAsBlock();
+  platform::GlobalHandle block = ReadLongBinaryFromDriver(index);
+  try {
+    keptLongValues_.KeepBlock(index, block);
+  } catch (...) {
+    platform::FreeGlobalMemory(block);
+    throw;
+  }
+  return block;
+}
+
+HostText CRowset::ReadLongText(int16_t index) {
+  if (const KeptLongValues::Value* kept = keptLongValues_.Find(index)) return kept->CopyAsText();
+  LongText read = ReadLongTextFromDriver(index);
+  keptLongValues_.KeepText(index, read.text.get(), read.characters);
+  return std::move(read.text);
+}
+
+platform::GlobalHandle CRowset::ReadLongBinaryFromDriver(int16_t index) {
   CColumn& column = ColumnAt(index);
   const int32_t first = dialect->GetLongBinaryChunkSize(column);
   if (first < 0) return dialect->ReadLongBinary(*api, statement, static_cast<uint16_t>(index));
@@ -239,18 +258,18 @@ platform::GlobalHandle CRowset::ReadLongBinary(int16_t index) {
   return block.Finish(*read);
 }
 
-HostText CRowset::ReadLongText(int16_t index) {
+CRowset::LongText CRowset::ReadLongTextFromDriver(int16_t index) {
   CColumn& column = ColumnAt(index);
   const int32_t first = dialect->GetLongTextChunkSize(column);
-  if (first < 0) return dialect->ReadLongText(*api, statement, static_cast<uint16_t>(index));
+  if (first < 0) return LongText(dialect->ReadLongText(*api, statement, static_cast<uint16_t>(index)));
   const bool narrow = dialect->ReturnsNarrowLongText(column);
   TextTarget text;
   const std::optional<std::size_t> read =
       ReadLongValue(index, SQL_C_WCHAR, static_cast<uint32_t>(first), textChunkSize,
                     narrow ? 1 : static_cast<uint32_t>(sizeof(DbChar)), text);
-  if (!read) return nullptr;
-  if (narrow) return AnsiToWideString(text.Narrow(), *read + 1);
-  return text.Finish(*read);
+  if (!read) return {};
+  if (narrow) return LongText(AnsiToWideString(text.Narrow(), *read + 1));
+  return {text.Finish(*read), *read / sizeof(DbChar)};
 }
 
 HostText CRowset::AnsiToWideString(const char* text, std::size_t length) {

@@ -21,6 +21,7 @@
 #include "dbdll/odbc/api/odbc_api.h"
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "dbdll/odbc/rowset/kept_long_values.h"
 #include "ovdb/records.h"
 #include "platform/global_memory.h"
 
@@ -146,9 +147,9 @@ class CRowset {
   // Piece sizes from the string table, in the host's language.
   void LoadChunkSizes(std::u16string_view locale);
   // The current row's value: a global-memory block of exactly its bytes, or null for NULL and for an
-  // empty value.
+  // empty value. A second read of the column in the same row hands out the same value again.
   platform::GlobalHandle ReadLongBinary(int16_t index);
-  // The current row's value as a new text; null for NULL.
+  // The current row's value as a new text; null for NULL. A second read likewise.
   HostText ReadLongText(int16_t index);
   // A new text of length characters, at most length - 1 of them converted from the narrow text in
   // the thread's ANSI code page; empty when that fails.
@@ -189,6 +190,18 @@ class CRowset {
   // The column's buffer of its bind size, allocated anew; false for a size of 0. Running out of
   // memory unbinds the column before the exception leaves.
   bool AllocateColumnBuffer(int16_t index);
+  platform::GlobalHandle ReadLongBinaryFromDriver(int16_t index);
+  // A long text with its characters, which end at the terminator of the host's text.
+  struct LongText {
+    LongText() = default;
+    LongText(HostText read, std::size_t length) : text(std::move(read)), characters(length) {}
+    // A text of its own up to the first terminator.
+    explicit LongText(HostText read)
+        : text(std::move(read)), characters(text ? std::char_traits<DbChar>::length(text.get()) : 0) {}
+    HostText text;
+    std::size_t characters = 0;
+  };
+  LongText ReadLongTextFromDriver(int16_t index);
   // A long value read into the target: a small first read, then the rest. Answers the bytes read,
   // or nothing for NULL.
   std::optional<std::size_t> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
@@ -211,6 +224,8 @@ class CRowset {
   // This rowset marked the connection busy, and Close marks it idle again.
   bool markedBusy_ = false;
   std::vector<std::unique_ptr<BoundParameter>> parameters_;
+  // The long values handed out for the current row.
+  KeptLongValues keptLongValues_;
   // The ordinals of the columns bound by BindCol or through the row descriptor.
   std::vector<SQLSMALLINT> boundOrdinals_;
   std::unique_ptr<COdbcapi> ownedApi_;
