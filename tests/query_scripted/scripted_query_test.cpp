@@ -133,11 +133,12 @@ TEST_F(ScriptedQuery, ClosingARunningStatementWaitsForItThenFreesIt) {
   }
 }
 
-// With asynchronous execution on, fetching and reading may answer SQL_STILL_EXECUTING too: neither
-// a failure nor a missing value.
+// Asynchronous mode goes off once the statement has run; a driver that refuses that may answer
+// SQL_STILL_EXECUTING to fetching and reading too: neither a failure nor a missing value.
 TEST_F(ScriptedQuery, FetchesAndReadsThatKeepRunningAreRepeated) {
   ASSERT_NO_FATAL_FAILURE(
-      LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2", "Busy.SQLGetData.1=2", "Busy.SQLGetData.2=1"})));
+      LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2", "Busy.SQLGetData.1=2", "Busy.SQLGetData.2=1",
+                                "FailAt.SQLSetStmtAttr.SQL_ATTR_ASYNC_ENABLE=2:HYC00:0:Stays on"})));
   DbRowsetHandle* handle = nullptr;
   Errors errors;
   ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
@@ -162,6 +163,56 @@ TEST_F(ScriptedQuery, FetchesAndReadsThatKeepRunningAreRepeated) {
   ASSERT_FALSE(noteReads.empty());
   EXPECT_EQ(noteReads.front(), kBusy);
   EXPECT_EQ(std::count(noteReads.begin(), noteReads.end(), kFailed), 0);
+}
+
+// A fetch polled through SQL_STILL_EXECUTING leaves the driver manager waiting for the call to
+// finish; the close still closes the cursor and frees the statement, whether the host stopped
+// after a record or read to the end.
+TEST_F(ScriptedQuery, ARowsetWhoseFetchesWerePolledClosesAndFreesItsStatement) {
+  for (const std::size_t records : {std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(records == 4 ? "read to the end" : "one record read");
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2"})));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+    for (std::size_t record = 0; record < records; ++record)
+      EXPECT_EQ(Fetch(handle), record < 3 ? 0u : static_cast<DbResult>(DbErr_EndOfData));
+    EXPECT_EQ(DbCloseRowset(handle, &errors.head), 0u) << ChainText(errors.head);
+    EXPECT_EQ(Returns("SQLCloseCursor"), std::vector<std::string>{kDone});
+    EXPECT_EQ(Returns("SQLFreeHandle", "HandleType=SQL_HANDLE_STMT"), std::vector<std::string>{kDone});
+    logon_.reset();
+    EXPECT_EQ(Returns("SQLDisconnect"), std::vector<std::string>{kDone});
+    ForgetCalls();
+  }
+}
+
+// A statement that cannot be freed stays allocated on the connection: the close tells the host
+// rather than answer as if it were gone. unixODBC drops the driver's records of a failed free, so
+// the chain can only say that the server's message is missing. A cursor that cannot be closed is no
+// such failure, since freeing the statement ends it.
+TEST_F(ScriptedQuery, AStatementThatCannotBeFreedFailsTheClose) {
+  struct Case {
+    const char* name;
+    std::string failure;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"the cursor", "Fail.SQLCloseCursor=HY000:3:Cursor stuck", false},
+      {"the statement", "Fail.SQLFreeHandle.SQL_HANDLE_STMT=HY000:4:Statement stuck", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {c.failure})));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+    ASSERT_EQ(Fetch(handle), 0u);
+    const DbResult closed = DbCloseRowset(handle, &errors.head);
+    EXPECT_EQ(closed != DbErr_NoError, c.fails) << closed;
+    EXPECT_EQ(errors.head != nullptr, c.fails) << ChainText(errors.head);
+    logon_.reset();
+    ForgetCalls();
+  }
 }
 
 // A driver that cannot tell how much of a long value is left still hands all of it over.

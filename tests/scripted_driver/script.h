@@ -100,7 +100,8 @@
 // Attributes set before the connect are kept by the driver manager and reach the driver during the
 // connect, before the script is known, so they cannot be made to fail. The driver manager frees a
 // connection's driver handle inside SQLDisconnect and ignores the answer, so a scripted failure of
-// SQLFreeHandle shows only in the log.
+// SQLFreeHandle.SQL_HANDLE_DBC shows only in the log. A statement whose SQLFreeHandle fails stays
+// allocated, in the driver manager too, until its connection goes.
 #pragma once
 
 #include <cstdint>

@@ -92,6 +92,7 @@ SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
   }
   TraceStatement(TraceLevel::Detail, prepared ? u"SQLExecute succeeded: " : u"SQLExecDirect succeeded: ",
                  text);
+  if (asynchronous_ && !stillExecuting_) EndAsynchronousMode();
   if (!prepared) {
     // Reexecute sends the text again, so an asynchronous start keeps it too.
     statementText = text;
@@ -115,6 +116,20 @@ void CRowset::SetAsyncEnable(bool on) {
   const SQLRETURN result = api->SetStmtAttr(
       statement, SQL_ATTR_ASYNC_ENABLE, IntegerAttribute(on ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF), 0);
   if (!Succeeded(result)) throw MakeStatementError();
+  asynchronous_ = on;
+}
+
+// Only the execution runs asynchronously for the host; fetches and reads are waited for here in any
+// case. unixODBC keeps a statement whose fetch it saw answer SQL_STILL_EXECUTING in its executing
+// state when that fetch at last answers SQL_NO_DATA, and from then on answers HY010 to closing the
+// cursor, to freeing the statement and to switching asynchronous mode off, so the statement would
+// stay allocated for as long as the connection lives. With asynchronous mode off once the execution
+// has finished, no later call is polled and the driver manager's state follows the calls. A driver
+// that refuses to switch it off still has its polled calls waited for.
+void CRowset::EndAsynchronousMode() {
+  if (Succeeded(
+          api->SetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, IntegerAttribute(SQL_ASYNC_ENABLE_OFF), 0)))
+    asynchronous_ = false;
 }
 
 void CRowset::SetMaxRows(uint32_t maxRows) {

@@ -208,6 +208,8 @@ class CRowset {
                                            uint32_t pieceBytes, uint32_t unitBytes, LongValueTarget& target);
   // Whether the driver cut a piece of a long value to the usable bytes of its room.
   bool PieceWasCut(SQLRETURN result, SQLLEN indicator, std::size_t usable) const;
+  // Switches asynchronous mode off once the execution has finished.
+  void EndAsynchronousMode();
   void CloseCursor();
   void FreeStatement();
   // Remembers that the statement holds addresses of the column's buffers.
@@ -219,6 +221,8 @@ class CRowset {
   // The call that started the statement, which Reexecute repeats.
   bool prepared_ = false;
   bool stillExecuting_ = false;
+  // SQL_ATTR_ASYNC_ENABLE is on.
+  bool asynchronous_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
   bool presetsLengthWords_ = false;
   // This rowset marked the connection busy, and Close marks it idle again.
