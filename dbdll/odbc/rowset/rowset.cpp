@@ -84,6 +84,7 @@ SQLRETURN CRowset::Reexecute() {
 
 SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
   keptLongValues_.Forget();
+  resultsEnded_ = false;
   const SQLRETURN result = prepared ? api->Execute(statement) : api->ExecDirect(statement, text);
   stillExecuting_ = result == SQL_STILL_EXECUTING;
   if (!ExecutionPassed(result)) {
@@ -99,6 +100,26 @@ SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
     prepared_ = false;
   }
   return result;
+}
+
+int16_t CRowset::DescribeFirstResult() {
+  if (described && columnCount > 0) return columnCount;
+  // After SQL_NO_DATA the statement has no result left to ask about: the driver manager answers
+  // HY010 to any further question.
+  if (resultsEnded_) throw MakeInternalError(Text::NoResultColumns);
+  for (;;) {
+    SQLSMALLINT count = 0;
+    if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
+      throw MakeStatementError();
+    if (count > 0) return DescribeColumns();
+    // Row counts and a procedure's own statements come before its result, if it has one.
+    const SQLRETURN more = WhenFinished([&] { return api->MoreResults(statement); });
+    if (more == SQL_NO_DATA) {
+      resultsEnded_ = true;
+      throw MakeInternalError(Text::NoResultColumns);
+    }
+    if (!Succeeded(more)) throw MakeStatementError();
+  }
 }
 
 void CRowset::SetCursorOpen(bool open) {

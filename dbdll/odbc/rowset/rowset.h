@@ -84,6 +84,10 @@ class CRowset {
   // Describes the result once; later calls answer the kept count. A statement whose results have no
   // columns throws.
   int16_t DescribeColumns();
+  // Describes the statement's first result that has columns, as the host asks for it; a statement
+  // with none, such as a setting or a procedure that returns no rows, throws Text::NoResultColumns,
+  // which an export answers with DbErr_FieldNotFound, and does so again without asking the driver.
+  int16_t DescribeFirstResult();
   void DescribeColumn(int16_t index);
   bool IsLongColumn(int16_t index) const;
   // False: the column is read with SQLGetData after each fetch.
@@ -221,6 +225,8 @@ class CRowset {
   // The call that started the statement, which Reexecute repeats.
   bool prepared_ = false;
   bool stillExecuting_ = false;
+  // The driver said that the statement has no further result.
+  bool resultsEnded_ = false;
   // SQL_ATTR_ASYNC_ENABLE is on.
   bool asynchronous_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
