@@ -40,7 +40,7 @@ CData& CRowset::DataAt(int16_t index) {
 }
 
 SQLRETURN CRowset::FetchRow() {
-  keptLongValues_.Forget();
+  keptLongValues_.Clear();
   if (presetsLengthWords_) PresetLengthWords(columns, values);
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();

@@ -30,10 +30,9 @@ HostText KeptLongValues::Value::CopyAsText() const {
 }
 
 const KeptLongValues::Value* KeptLongValues::Find(int16_t index) const {
-  const auto end = values_.begin() + static_cast<std::ptrdiff_t>(used_);
-  const auto found =
-      std::find_if(values_.begin(), end, [index](const Value& value) { return value.index_ == index; });
-  return found == end ? nullptr : &*found;
+  const auto found = std::find_if(values_.begin(), values_.end(),
+                                  [index](const Value& value) { return value.index_ == index; });
+  return found == values_.end() ? nullptr : &*found;
 }
 
 void KeptLongValues::KeepBlock(int16_t index, platform::GlobalHandle block) {
@@ -56,25 +55,16 @@ void KeptLongValues::KeepText(int16_t index, const DbChar* text, std::size_t cha
   Add(index, text, text ? characters * sizeof(DbChar) : 0, !text);
 }
 
-void KeptLongValues::Release() {
-  values_.clear();
-  used_ = 0;
-}
-
 void KeptLongValues::Add(int16_t index, const void* bytes, std::size_t size, bool null) {
-  if (used_ == values_.size()) values_.emplace_back();
-  Value& value = values_[used_];
-  if (size > value.capacity_) {
-    value.bytes_.reset();
-    value.capacity_ = 0;
-    value.bytes_.reset(new std::byte[size]);
-    value.capacity_ = size;
-  }
-  if (size > 0) std::memcpy(value.bytes_.get(), bytes, size);
+  Value value;
   value.index_ = index;
   value.null_ = null;
   value.size_ = size;
-  ++used_;
+  if (size > 0) {
+    value.bytes_.reset(new std::byte[size]);
+    std::memcpy(value.bytes_.get(), bytes, size);
+  }
+  values_.push_back(std::move(value));
 }
 
 }  // namespace ovdb

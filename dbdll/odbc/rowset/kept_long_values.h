@@ -31,7 +31,6 @@ class KeptLongValues {
     bool null_ = true;
     std::unique_ptr<std::byte[]> bytes_;
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
   };
 
   // The column's value when it was read in this record; null when it was not.
@@ -40,19 +39,14 @@ class KeptLongValues {
   // many characters (null for NULL). Running out of memory throws and keeps nothing.
   void KeepBlock(int16_t index, platform::GlobalHandle block);
   void KeepText(int16_t index, const DbChar* text, std::size_t characters);
-  // At the next fetch and at a new execution: the values belong to the record that was read. Their
-  // memory stays for the next record's values, which are most often of the same size, so that
-  // keeping them costs a copy and no allocation.
-  void Forget() { used_ = 0; }
-  // At the close.
-  void Release();
+  // At the next fetch, a new execution and the close: the values belong to the record that was
+  // read. Their memory goes too; the next record's values find it free again.
+  void Clear() { values_.clear(); }
 
  private:
   void Add(int16_t index, const void* bytes, std::size_t size, bool null);
 
   std::vector<Value> values_;
-  // The values of the current record are the first used_.
-  std::size_t used_ = 0;
 };
 
 }  // namespace ovdb

@@ -83,7 +83,7 @@ SQLRETURN CRowset::Reexecute() {
 }
 
 SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
-  keptLongValues_.Forget();
+  keptLongValues_.Clear();
   resultsEnded_ = false;
   const SQLRETURN result = prepared ? api->Execute(statement) : api->ExecDirect(statement, text);
   stillExecuting_ = result == SQL_STILL_EXECUTING;
@@ -162,7 +162,7 @@ void CRowset::SetMaxRows(uint32_t maxRows) {
 // ---- Closing ----
 
 void CRowset::Close() {
-  keptLongValues_.Release();
+  keptLongValues_.Clear();
   if (!ownsStatement) {
     // The host goes on fetching from its statement, which must not write into buffers freed with
     // this rowset.
