@@ -199,7 +199,7 @@ class CRowset {
   struct LongText {
     LongText() = default;
     LongText(HostText read, std::size_t length) : text(std::move(read)), characters(length) {}
-    // A text of its own up to the first terminator.
+    // A text whose terminator tells its length: a narrow driver's, widened, or a dialect's own read.
     explicit LongText(HostText read)
         : text(std::move(read)), characters(text ? std::char_traits<DbChar>::length(text.get()) : 0) {}
     HostText text;
