@@ -84,8 +84,12 @@ enum class Text : uint32_t {
   DefaultBytesLeftUnavailableForMemo = 73,
   // Binding a column that the result does not have; answered as DbErr_FieldNotFound.
   ColumnNotInResult = 74,
+  // Describing a statement none of whose results has columns; answered as DbErr_FieldNotFound.
+  NoResultColumns = 75,
+  // A long value whose driver tells neither its length nor where it ends.
+  LongValueLengthUnknown = 76,
   // A value longer than its driver declared that the driver will not read again whole.
-  ValueNotReadWhole = 80,
+  ValueNotReadWhole = 77,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

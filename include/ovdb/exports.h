@@ -144,7 +144,9 @@ OVDB_EXTERN_C DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, con
    the server's error chain when the cancel is refused. */
 OVDB_EXTERN_C DbResult DbCancelQuery(void* reserved, DbRowsetHandle* rowset, DbErrorInfo** errors);
 
-/* Closes the cursor and frees the statement (null accepted). Answers 0. */
+/* Closes the cursor and frees the statement (null accepted); the handle is released in any case.
+   Answers 0, also when only the cursor could not be closed; 1 with the driver's chain when the
+   statement could not be freed. */
 OVDB_EXTERN_C DbResult DbCloseRowset(DbRowsetHandle* rowset, DbErrorInfo** errors);
 
 /* The number of records is not known: *count is 0. Answers 0. */

@@ -201,6 +201,22 @@ TEST_P(ProcedureFieldsTest, AStoredProcedureIsDescribedAndRunsWithTheHostsValues
   EXPECT_EQ(byDefault.Names(), (std::vector<std::string>{"k", "label"}));
 }
 
+// A procedure that returns no rows has no result to describe once it has run: 400, with a text
+// that says so. PostgreSQL's functions always return a result.
+using RowlessProcedureTest = FieldExportsTest;
+
+TEST_P(RowlessProcedureTest, AProcedureWithoutAResultHasNoFields) {
+  session_.Run(u"DROP PROCEDURE IF EXISTS no_rows_here");
+  session_.Run(u"CREATE PROCEDURE no_rows_here() SET @no_rows_here = 1");
+  const DbTableInfo procedure = Record(u"no_rows_here", DbTableType_StoredProcedure);
+  FieldList fields;
+  Errors errors;
+  EXPECT_EQ(FetchFields(procedure, fields, errors), static_cast<DbResult>(DbErr_FieldNotFound));
+  EXPECT_EQ(fields.fields, nullptr);
+  EXPECT_EQ(errors.Text(), u"The statement returned no result with columns.");
+  session_.Run(u"DROP PROCEDURE IF EXISTS no_rows_here");
+}
+
 std::string ProfileName(const ::testing::TestParamInfo<const Profile*>& info) {
   return info.param->database.name;
 }
@@ -209,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(AllDatabases, FieldExportsTest,
                          ::testing::Values(&kProfiles[0], &kProfiles[1], &kProfiles[2]), ProfileName);
 INSTANTIATE_TEST_SUITE_P(ServerDatabases, ProcedureFieldsTest,
                          ::testing::Values(&kProfiles[1], &kProfiles[2]), ProfileName);
+INSTANTIATE_TEST_SUITE_P(MariaDb, RowlessProcedureTest, ::testing::Values(&kProfiles[2]), ProfileName);
 
 }  // namespace
 }  // namespace ovdb::query_testing

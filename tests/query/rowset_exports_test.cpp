@@ -142,6 +142,41 @@ TEST_P(RowsetExportsTest, ABufferSmallerThanTheValueIsReplacedByOneOfTheDrivers)
   EXPECT_EQ(DbFreeFieldValue(value), 0u);
 }
 
+// A statement that yields no result with columns, such as a setting or a procedure that returns
+// no rows, has no fields: the answer is that of a missing field, with a text that says why, as
+// describing the same call through the catalog answers; binding a column of it answers alike.
+TEST_P(RowsetExportsTest, AStatementWithoutAResultHasNoFields) {
+  const std::string name = GetParam()->name;
+  std::u16string statement = u"CREATE TEMP TABLE IF NOT EXISTS no_rows_here (a integer)";
+  if (name == "PostgreSQL") statement = u"set search_path to public";
+  if (name == "MariaDB") {
+    session_.Run(u"DROP PROCEDURE IF EXISTS no_rows_here");
+    session_.Run(u"CREATE PROCEDURE no_rows_here() SET @no_rows_here = 1");
+    statement = u"CALL no_rows_here()";
+  }
+  Rowset rowset = session_.Open(statement);
+  ASSERT_TRUE(rowset);
+  uint32_t count = 7;
+  DbFieldInfo** fields = nullptr;
+  Errors errors;
+  EXPECT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, &errors.head),
+            static_cast<DbResult>(DbErr_FieldNotFound));
+  EXPECT_EQ(fields, nullptr);
+  ASSERT_NE(errors.head, nullptr);
+  EXPECT_EQ(errors.head->code, static_cast<uint32_t>(DbErr_FieldNotFound));
+  EXPECT_EQ(errors.Text(), u"The statement returned no result with columns.");
+
+  DbFieldBinding* binding = nullptr;
+  Errors bindErrors;
+  const DbFieldBindingRequest request = ByNumber(1);
+  EXPECT_EQ(DbBindToField(rowset.get(), &request, &binding, &bindErrors.head),
+            static_cast<DbResult>(DbErr_FieldNotFound));
+  EXPECT_EQ(bindErrors.Text(), u"The statement returned no result with columns.");
+  DbFreeFieldBinding(binding);
+  rowset.reset();
+  if (name == "MariaDB") session_.Run(u"DROP PROCEDURE IF EXISTS no_rows_here");
+}
+
 TEST_P(RowsetExportsTest, RefusesMissingArguments) {
   EXPECT_EQ(DbExecuteQuery(nullptr, 0, nullptr, nullptr, u"SELECT 1", nullptr, nullptr, nullptr, nullptr),
             static_cast<DbResult>(DbErr_InvalidArgument));

@@ -133,11 +133,12 @@ TEST_F(ScriptedQuery, ClosingARunningStatementWaitsForItThenFreesIt) {
   }
 }
 
-// With asynchronous execution on, fetching and reading may answer SQL_STILL_EXECUTING too: neither
-// a failure nor a missing value.
+// Asynchronous mode goes off once the statement has run; a driver that refuses that may answer
+// SQL_STILL_EXECUTING to fetching and reading too: neither a failure nor a missing value.
 TEST_F(ScriptedQuery, FetchesAndReadsThatKeepRunningAreRepeated) {
   ASSERT_NO_FATAL_FAILURE(
-      LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2", "Busy.SQLGetData.1=2", "Busy.SQLGetData.2=1"})));
+      LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2", "Busy.SQLGetData.1=2", "Busy.SQLGetData.2=1",
+                                "FailAt.SQLSetStmtAttr.SQL_ATTR_ASYNC_ENABLE=2:HYC00:0:Stays on"})));
   DbRowsetHandle* handle = nullptr;
   Errors errors;
   ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
@@ -162,6 +163,56 @@ TEST_F(ScriptedQuery, FetchesAndReadsThatKeepRunningAreRepeated) {
   ASSERT_FALSE(noteReads.empty());
   EXPECT_EQ(noteReads.front(), kBusy);
   EXPECT_EQ(std::count(noteReads.begin(), noteReads.end(), kFailed), 0);
+}
+
+// A fetch polled through SQL_STILL_EXECUTING leaves the driver manager waiting for the call to
+// finish; the close still closes the cursor and frees the statement, whether the host stopped
+// after a record or read to the end.
+TEST_F(ScriptedQuery, ARowsetWhoseFetchesWerePolledClosesAndFreesItsStatement) {
+  for (const std::size_t records : {std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(records == 4 ? "read to the end" : "one record read");
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {"Busy.SQLFetch.sales=2"})));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+    for (std::size_t record = 0; record < records; ++record)
+      EXPECT_EQ(Fetch(handle), record < 3 ? 0u : static_cast<DbResult>(DbErr_EndOfData));
+    EXPECT_EQ(DbCloseRowset(handle, &errors.head), 0u) << ChainText(errors.head);
+    EXPECT_EQ(Returns("SQLCloseCursor"), std::vector<std::string>{kDone});
+    EXPECT_EQ(Returns("SQLFreeHandle", "HandleType=SQL_HANDLE_STMT"), std::vector<std::string>{kDone});
+    logon_.reset();
+    EXPECT_EQ(Returns("SQLDisconnect"), std::vector<std::string>{kDone});
+    ForgetCalls();
+  }
+}
+
+// A statement that cannot be freed stays allocated on the connection: the close tells the host
+// rather than answer as if it were gone. unixODBC drops the driver's records of a failed free, so
+// the chain can only say that the server's message is missing. A cursor that cannot be closed is no
+// such failure, since freeing the statement ends it.
+TEST_F(ScriptedQuery, AStatementThatCannotBeFreedFailsTheClose) {
+  struct Case {
+    const char* name;
+    std::string failure;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"the cursor", "Fail.SQLCloseCursor=HY000:3:Cursor stuck", false},
+      {"the statement", "Fail.SQLFreeHandle.SQL_HANDLE_STMT=HY000:4:Statement stuck", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(kSalesScript, {c.failure})));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors), 0u) << ChainText(errors.head);
+    ASSERT_EQ(Fetch(handle), 0u);
+    const DbResult closed = DbCloseRowset(handle, &errors.head);
+    EXPECT_EQ(closed != DbErr_NoError, c.fails) << closed;
+    EXPECT_EQ(errors.head != nullptr, c.fails) << ChainText(errors.head);
+    logon_.reset();
+    ForgetCalls();
+  }
 }
 
 // A driver that cannot tell how much of a long value is left still hands all of it over.
@@ -195,6 +246,157 @@ TEST_F(ScriptedQuery, LongValuesOfUnknownLengthArriveWhole) {
   EXPECT_EQ(readBinary.type, static_cast<uint32_t>(DbValueType_Blob));
   EXPECT_EQ(readBinary.bytes, bytes);
   EXPECT_GT(Returns("SQLGetData", "Column=2").size(), 3u) << "read in several pieces";
+}
+
+// A warning that is no cut says nothing of how much a piece holds: a value whose driver cannot tell
+// its length ends where the driver says it wrote, never at the end of the piece's room.
+TEST_F(ScriptedQuery, AWarningOtherThanACutEndsALongValueOfUnknownLength) {
+  struct Case {
+    const char* name;
+    const char* column;
+    const char* value;
+    std::vector<std::byte> expected;
+  };
+  std::u16string longText;
+  while (longText.size() < 102000) longText += u"xyz";
+  std::vector<std::byte> longBinary;
+  while (longBinary.size() < 200000) longBinary.push_back(std::byte{0xA5});
+  const Case cases[] = {
+      {"short text", "SQL_WLONGVARCHAR", "abc", TextBytes(u"abc")},
+      {"text of two pieces", "SQL_WLONGVARCHAR", "REPEAT(102000,xyz)", TextBytes(longText)},
+      {"four bytes",
+       "SQL_LONGVARBINARY",
+       "0102A0FF",
+       {std::byte{0x01}, std::byte{0x02}, std::byte{0xA0}, std::byte{0xFF}}},
+      {"binary of four pieces", "SQL_LONGVARBINARY", "REPEAT(200000,A5)", longBinary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LogOn({
+        "Query.big=SELECT big FROM t",
+        std::string("Columns.big=big:") + c.column + ":2000000",
+        std::string("Row.big.1=") + c.value,
+        "NoTotal.SQLGetData=yes",
+        "Info.SQLGetData=01S02:0:Option value changed",
+    }));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors, u"SELECT big FROM t"), 0u) << ChainText(errors.head);
+    Rowset rowset(handle);
+    Binding big = Bind(handle, 1);
+    ASSERT_EQ(Fetch(handle), 0u);
+    const ReadValue read = Read(handle, big.get(), 0);
+    EXPECT_EQ(read.result, 0u);
+    EXPECT_EQ(read.bytes.size(), c.expected.size());
+    EXPECT_EQ(read.bytes, c.expected);
+    rowset.reset();
+    logon_.reset();
+  }
+}
+
+// A driver that loses the length of a value's last piece too: a text ends at its terminator, which
+// the driver writes after every piece of text; a binary value has none, and is refused rather than
+// guessed at.
+TEST_F(ScriptedQuery, ALastPieceOfUnknownLengthEndsATextAtItsTerminatorAndFailsABinaryValue) {
+  struct Case {
+    const char* name;
+    bool text;
+    std::vector<std::string> warning;
+  };
+  const std::string warning = "Info.SQLGetData=01S02:0:Option value changed";
+  const Case cases[] = {
+      {"text", true, {}},
+      {"text with a warning", true, {warning}},
+      {"binary", false, {}},
+      {"binary with a warning", false, {warning}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool text = c.text;
+    ASSERT_NO_FATAL_FAILURE(LogOn(With(
+        {
+            "Query.big=SELECT big FROM t",
+            text ? "Columns.big=big:SQL_WLONGVARCHAR:2000000" : "Columns.big=big:SQL_LONGVARBINARY:2000000",
+            text ? "Row.big.1=REPEAT(70000,pq)" : "Row.big.1=REPEAT(70000,5A)",
+            "NoTotal.SQLGetData=always",
+        },
+        c.warning)));
+    DbRowsetHandle* handle = nullptr;
+    Errors errors;
+    ASSERT_EQ(Execute(handle, errors, u"SELECT big FROM t"), 0u) << ChainText(errors.head);
+    Rowset rowset(handle);
+    Binding big = Bind(handle, 1);
+    ASSERT_EQ(Fetch(handle), 0u);
+    void* value = nullptr;
+    uint16_t isNull = 7;
+    uint32_t type = 0;
+    uint32_t kind = 0;
+    const DbResult result =
+        DbReadFieldValue(handle, big.get(), 0, 0, &value, 0, &isNull, &type, &kind, &errors.head);
+    if (text) {
+      std::u16string expected;
+      while (expected.size() < 70000) expected += u"pq";
+      ASSERT_EQ(result, 0u) << ChainText(errors.head);
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), expected);
+      DbFreeFieldValue(value);
+    } else {
+      EXPECT_EQ(result, static_cast<DbResult>(DbErr_Unexpected));
+      EXPECT_EQ(value, nullptr);
+      EXPECT_NE(ChainText(errors.head).find("length"), std::string::npos) << ChainText(errors.head);
+    }
+    rowset.reset();
+    logon_.reset();
+  }
+}
+
+// A host reads a field twice, for a formula and then for its display: a long value read again in
+// the same record is the same value, never a NULL that is not there, also after another column was
+// read in between; the next record reads its own values.
+TEST_F(ScriptedQuery, ALongValueReadTwiceInARecordIsTheSameValue) {
+  ASSERT_NO_FATAL_FAILURE(LogOn({
+      "Query.big=SELECT note, photo FROM big",
+      "Columns.big=note:SQL_WLONGVARCHAR:2000000|photo:SQL_LONGVARBINARY:2000000",
+      "Row.big.1=REPEAT(102000,ab)|REPEAT(65536,C3)",
+      "Row.big.2=NULL|",
+      "Row.big.3=x|0A",
+  }));
+  DbRowsetHandle* handle = nullptr;
+  Errors errors;
+  ASSERT_EQ(Execute(handle, errors, u"SELECT note, photo FROM big"), 0u) << ChainText(errors.head);
+  Rowset rowset(handle);
+  Binding note = Bind(handle, 1);
+  Binding photo = Bind(handle, 2);
+
+  std::u16string text;
+  while (text.size() < 102000) text += u"ab";
+  struct Record {
+    const char* name;
+    std::vector<std::byte> note;
+    bool noteNull;
+    std::vector<std::byte> photo;
+  };
+  const Record records[] = {
+      {"long values", TextBytes(text), false, std::vector<std::byte>(65536, std::byte{0xC3})},
+      {"a NULL text and an empty binary value", {}, true, {}},
+      {"short values", TextBytes(u"x"), false, {std::byte{0x0A}}},
+  };
+  for (const Record& record : records) {
+    SCOPED_TRACE(record.name);
+    ASSERT_EQ(Fetch(handle), 0u);
+    const std::pair<const char*, const DbFieldBinding*> reads[] = {
+        {"note", note.get()},         {"note again", note.get()},       {"photo", photo.get()},
+        {"photo again", photo.get()}, {"note after photo", note.get()},
+    };
+    for (const auto& [name, binding] : reads) {
+      SCOPED_TRACE(name);
+      const bool isNote = binding == note.get();
+      const ReadValue read = Read(handle, binding, 0);
+      EXPECT_EQ(read.result, 0u);
+      EXPECT_EQ(read.pointerNull, isNote ? record.noteNull : record.photo.empty());
+      EXPECT_EQ(read.bytes, isNote ? record.note : record.photo);
+    }
+  }
 }
 
 // A later piece of a long value that fails fails the value, with the driver's chain: what was read

@@ -394,7 +394,7 @@ std::optional<std::string> PiecewiseBytes(const Cell& cell, const ColumnScript& 
   }
 }
 
-Delivery WritePiece(std::string_view bytes, std::size_t& offset, const CTarget& target, bool noTotal) {
+Delivery WritePiece(std::string_view bytes, std::size_t& offset, const CTarget& target, NoTotal noTotal) {
   const SQLLEN terminator = target.cType == SQL_C_WCHAR ? 2 : target.cType == SQL_C_CHAR ? 1 : 0;
   const std::size_t remaining = bytes.size() - offset;
   std::size_t room = 0;
@@ -407,8 +407,9 @@ Delivery WritePiece(std::string_view bytes, std::size_t& offset, const CTarget& 
   if (buffer && terminator > 0 && target.capacity >= terminator)
     std::memset(buffer + copied, 0, static_cast<std::size_t>(terminator));
   offset += copied;
-  if (copied == remaining) return Delivered(static_cast<SQLLEN>(remaining));
-  const SQLLEN length = noTotal ? SQL_NO_TOTAL : static_cast<SQLLEN>(remaining);
+  if (copied == remaining)
+    return Delivered(noTotal == NoTotal::EveryPiece ? SQL_NO_TOTAL : static_cast<SQLLEN>(remaining));
+  const SQLLEN length = noTotal == NoTotal::Never ? static_cast<SQLLEN>(remaining) : SQL_NO_TOTAL;
   return Delivery{SQL_SUCCESS_WITH_INFO, "01004", "String data, right truncated", length};
 }
 

@@ -38,9 +38,12 @@ bool IsPiecewiseCType(SQLSMALLINT cType);
 // does not convert to it.
 std::optional<std::string> PiecewiseBytes(const Cell& cell, const ColumnScript& column, SQLSMALLINT cType);
 
+// Which pieces of a value report SQL_NO_TOTAL in place of a length.
+enum class NoTotal { Never, CutPieces, EveryPiece };
+
 // The next piece from the offset, cut to the buffer with room for the terminator of a text type.
 // A cut piece warns 01004; its length is what was left before it, or SQL_NO_TOTAL when asked for.
-Delivery WritePiece(std::string_view bytes, std::size_t& offset, const CTarget& target, bool noTotal);
+Delivery WritePiece(std::string_view bytes, std::size_t& offset, const CTarget& target, NoTotal noTotal);
 
 // A value of fixed size: an integer, a floating or exact number, a date, a time or a timestamp.
 Delivery WriteFixed(const Cell& cell, const ColumnScript& column, const CTarget& target);

@@ -3,6 +3,7 @@
 #include "tests/scripted_driver/guard.h"
 #include "tests/scripted_driver/handles.h"
 #include "tests/scripted_driver/names.h"
+#include "tests/scripted_driver/script.h"
 #include "tests/scripted_driver/statement_call.h"
 
 using ovdb::scripted::AsStatement;
@@ -44,9 +45,18 @@ Delivery WriteBound(const Cell& cell, const ColumnScript& column, const RowRecor
     const auto bytes = ovdb::scripted::PiecewiseBytes(cell, column, cType);
     if (!bytes) return {SQL_ERROR, "07006", "Restricted data type attribute violation", 0};
     std::size_t offset = 0;
-    return ovdb::scripted::WritePiece(*bytes, offset, target, false);
+    return ovdb::scripted::WritePiece(*bytes, offset, target, ovdb::scripted::NoTotal::Never);
   }
   return ovdb::scripted::WriteFixed(cell, column, target);
+}
+
+// NoTotal=always also loses the length of the last piece, as a driver that breaks the rule does; any
+// other value only that of the pieces that are cut.
+ovdb::scripted::NoTotal NoTotalOf(const StatementCall& call) {
+  const std::optional<std::string> setting = call.Setting("NoTotal");
+  if (!setting) return ovdb::scripted::NoTotal::Never;
+  if (ovdb::scripted::UpperCase(*setting) == "ALWAYS") return ovdb::scripted::NoTotal::EveryPiece;
+  return ovdb::scripted::NoTotal::CutPieces;
 }
 
 void Store(const RowRecord& record, SQLLEN length) {
@@ -146,8 +156,7 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT handle, SQLUSMALLINT number, SQLSMALLINT c
       return call.Fail("HY009", "Invalid use of null pointer", fields);
     Delivery delivery;
     if (ovdb::scripted::IsPiecewiseCType(target.cType)) {
-      const bool noTotal = call.Setting("NoTotal").has_value();
-      delivery = ovdb::scripted::WritePiece(piece.bytes, piece.offset, target, noTotal);
+      delivery = ovdb::scripted::WritePiece(piece.bytes, piece.offset, target, NoTotalOf(call));
       piece.finished = delivery.result == SQL_SUCCESS;
     } else {
       delivery = ovdb::scripted::WriteFixed(cell, column, target);

@@ -102,15 +102,25 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT handleType, SQLHANDLE handle) {
           dbc->script.OutcomeFor("SQLFreeHandle", CallArgument{"SQL_HANDLE_DBC", SQL_HANDLE_DBC});
       const SQLRETURN result = dbc->diagnostics.Answer(outcome);
       dbc->log.Write("SQLFreeHandle", {{"HandleType", "SQL_HANDLE_DBC"}}, result);
+      for (Statement* unfreed : dbc->unfreedStatements) delete unfreed;
       delete dbc;
       return result;
     }
     if (auto* stmt = handleType == SQL_HANDLE_STMT ? AsStatement(handle) : nullptr) {
-      stmt->connection.log.Write(
-          "SQLFreeHandle", {{"Statement", std::to_string(stmt->number)}, {"HandleType", "SQL_HANDLE_STMT"}},
-          SQL_SUCCESS);
+      stmt->diagnostics.Clear();
+      Connection& dbc = stmt->connection;
+      const SQLRETURN result = stmt->diagnostics.Answer(
+          dbc.script.OutcomeFor("SQLFreeHandle", CallArgument{"SQL_HANDLE_STMT", SQL_HANDLE_STMT}));
+      dbc.log.Write("SQLFreeHandle",
+                    {{"Statement", std::to_string(stmt->number)}, {"HandleType", "SQL_HANDLE_STMT"}}, result);
+      // A refused free leaves the statement, as the driver manager does with its own.
+      if (!SQL_SUCCEEDED(result)) {
+        dbc.unfreedStatements.insert(stmt);
+        return result;
+      }
+      dbc.unfreedStatements.erase(stmt);
       delete stmt;
-      return SQL_SUCCESS;
+      return result;
     }
     return SQL_INVALID_HANDLE;
   });

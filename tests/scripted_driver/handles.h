@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct Connection : HandleBase {
   std::string user;
   std::map<SQLINTEGER, AttributeValue> attributes;
   int statementsMade = 0;
+  // Statements whose free was refused by the script; they go with the connection.
+  std::set<struct Statement*> unfreedStatements;
 };
 
 // A record of the application row descriptor: where a column's value goes at each fetch, and the

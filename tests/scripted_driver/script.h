@@ -77,7 +77,8 @@
 //                               is called the next time, on a statement whose SQL_ATTR_ASYNC_ENABLE is
 //                               on. SQLCancel in between makes the next call fail with HY008; any other
 //                               call in between fails with HY010. A scripted failure comes at the end.
-//   NoTotal.SQLGetData=yes      a piece that is cut reports SQL_NO_TOTAL instead of the length left.
+//   NoTotal.SQLGetData=yes      a piece that is cut reports SQL_NO_TOTAL instead of the length left;
+//                               with "always" the last piece does so too, in place of its length.
 //   Restart.SQLGetData=yes      every read starts the value afresh, as some drivers do.
 // The argument after CALL is the label of the statement's text (or of a catalog function's result)
 // for the calls that execute, fetch or close (Fail.SQLExecDirect.sales, Busy.SQLFetch.sales,
@@ -99,7 +100,8 @@
 // Attributes set before the connect are kept by the driver manager and reach the driver during the
 // connect, before the script is known, so they cannot be made to fail. The driver manager frees a
 // connection's driver handle inside SQLDisconnect and ignores the answer, so a scripted failure of
-// SQLFreeHandle shows only in the log.
+// SQLFreeHandle.SQL_HANDLE_DBC shows only in the log. A statement whose SQLFreeHandle fails stays
+// allocated, in the driver manager too, until its connection goes.
 #pragma once
 
 #include <cstdint>

@@ -158,9 +158,19 @@ TEST(TypeMapping, DigitsKindsTableTypesAndDirections) {
   };
   for (auto [kind, direction] : directions) EXPECT_EQ(convertor.GetParameterDirection(kind), direction);
 
-  // 74, binding a column the result does not have, is the driver's own.
+  // 74 (binding a column the result does not have), 75 (describing a statement without a result)
+  // and 76 (a long value of unknown length) are the driver's own.
   const std::pair<uint32_t, DbResult> messages[] = {
-      {21, 12}, {22, 12}, {26, 12}, {24, 10}, {25, 11}, {64, 11}, {74, DbErr_FieldNotFound}};
+      {21, 12},
+      {22, 12},
+      {26, 12},
+      {24, 10},
+      {25, 11},
+      {64, 11},
+      {74, DbErr_FieldNotFound},
+      {75, DbErr_FieldNotFound},
+      {76, 11},
+  };
   for (auto [id, code] : messages) EXPECT_EQ(convertor.ErrorCodeForMessageId(id), code) << id;
 }
 

@@ -310,6 +310,7 @@ DbResult OVConvertor::ErrorCodeForMessageId(uint32_t messageId) const {
     case Text::NotEnoughMemory:
       return DbErr_OutOfMemory;
     case Text::ColumnNotInResult:
+    case Text::NoResultColumns:
       return DbErr_FieldNotFound;
     default:
       return DbErr_Unexpected;

@@ -66,23 +66,11 @@ int16_t PreparedColumnCount(CRowset& rowset) {
   return count > 0 ? rowset.DescribeColumns() : int16_t{0};
 }
 
-// The columns of the executed statement's first result that has any; 0 when none has, as for a
-// procedure that only changes data.
-int16_t ExecutedColumnCount(CRowset& rowset) {
-  for (;;) {
-    SQLSMALLINT count = 0;
-    if (!Succeeded(rowset.api->NumResultCols(rowset.statement, &count))) throw rowset.MakeStatementError();
-    if (count > 0) return rowset.DescribeColumns();
-    const SQLRETURN more = rowset.api->MoreResults(rowset.statement);
-    if (more == SQL_NO_DATA) return 0;
-    if (!Succeeded(more)) throw rowset.MakeStatementError();
-  }
-}
-
+// A procedure that only changes data has no result: that throws, as for a rowset of the host's.
 int16_t ExecuteAndDescribe(CRowset& rowset) {
   rowset.Execute();
   rowset.SetCursorOpen(true);
-  return ExecutedColumnCount(rowset);
+  return rowset.DescribeFirstResult();
 }
 
 int16_t DescribeProcedureResult(CRowset& rowset, ProcedureSchemaMode mode) {

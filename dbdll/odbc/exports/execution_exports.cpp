@@ -117,10 +117,20 @@ DbResult DbCancelQuery(void* /*reserved*/, DbRowsetHandle* handle, DbErrorInfo**
   });
 }
 
-DbResult DbCloseRowset(DbRowsetHandle* rowset, DbErrorInfo** /*errors*/) {
-  // The rowset's destructor traces and drops a failure to close, so nothing is left to report.
-  delete rowset;
-  return DbErr_NoError;
+DbResult DbCloseRowset(DbRowsetHandle* rowset, DbErrorInfo** errors) {
+  if (!rowset) return DbErr_NoError;
+  const std::unique_ptr<DbRowsetHandle> handle(rowset);
+  ovdb::CRowset* closing = handle->Rowset();
+  if (!closing) return DbErr_NoError;
+  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+    try {
+      closing->Close();
+    } catch (const ovdb::CErrorList&) {
+      // A cursor that could not be closed ended with its statement. A statement that could not be
+      // freed stays allocated on the connection: the host is told, not answered as if it were gone.
+      if (closing->statementOpen) throw;
+    }
+  });
 }
 
 DbResult DbGetNRecords(DbRowsetHandle* /*rowset*/, int32_t /*reserved*/, uint32_t* count) {

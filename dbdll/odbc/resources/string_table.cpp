@@ -90,6 +90,8 @@ constexpr EnglishText kEnglish[] = {
     {Text::DefaultFamilyOtherDrivers, u"dummy"},
     {Text::DefaultBytesLeftUnavailableForMemo, u"velqam32.dll"},
     {Text::ColumnNotInResult, u"The result has no such column."},
+    {Text::NoResultColumns, u"The statement returned no result with columns."},
+    {Text::LongValueLengthUnknown, u"The ODBC driver did not report the length of a long value."},
     {Text::ValueNotReadWhole,
      u"The value is longer than the driver declared, and the driver does not read it again whole."},
 

@@ -44,6 +44,7 @@ CData& CRowset::DataAt(int16_t index) {
 }
 
 SQLRETURN CRowset::FetchRow() {
+  keptLongValues_.Clear();
   if (presetsLengthWords_) PresetLengthWords(columns, values);
   if (holdsWholeValues_) {
     for (CData& data : values) data.DropWhole();

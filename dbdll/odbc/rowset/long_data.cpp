@@ -1,7 +1,8 @@
 // Long values, read with SQLGetData after each fetch: a small first read tells the total length,
 // then the rest follows in one read where the driver knows it, in pieces where it does not. The
 // value is read on for as long as the driver reports it cut, and a failing read fails the value:
-// a lost connection must never pass off the part read so far as the whole.
+// a lost connection must never pass off the part read so far as the whole. A value holds only the
+// bytes that the driver says it wrote.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -24,11 +25,30 @@ namespace {
 // The most that the column size may make the driver write in one read of a long text.
 constexpr uint64_t kLargestGuessBytes = uint64_t{16} << 20;
 
+// The warning of a piece that the driver cut to the room it was given.
+constexpr std::u16string_view kTruncatedState = u"01004";
+
 // A piece size from the string table; nothing for a text that is not a number above 0.
 std::optional<uint32_t> PieceSize(Text id, std::u16string_view locale) {
   const std::optional<int64_t> size = TQLib201::NeutralString::ToInt64(LoadResourceString(id, locale));
   if (!size || *size <= 0 || *size > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<uint32_t>(*size);
+}
+
+// The bytes of the last piece, as the driver reports them. ODBC gives SQL_NO_TOTAL only for a piece
+// that is cut, yet some drivers answer it for the last one too: a text still ends at the terminator
+// that the driver writes after every piece of text, but a binary value has no end to find, and a
+// length made up from the room would hand out bytes that the driver never wrote.
+std::size_t PieceLength(SQLLEN indicator, std::size_t usable, const std::byte* piece, std::size_t room,
+                        std::size_t terminator) {
+  if (indicator >= 0) return std::min(static_cast<std::size_t>(indicator), usable);
+  if (terminator > 0) {
+    for (std::size_t at = 0; at + terminator <= room; at += terminator) {
+      if (std::all_of(piece + at, piece + at + terminator, [](std::byte b) { return b == std::byte{0}; }))
+        return at;
+    }
+  }
+  throw MakeInternalError(Text::LongValueLengthUnknown);
 }
 
 }  // namespace
@@ -201,8 +221,8 @@ std::optional<std::size_t> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cTy
     if (!Succeeded(result)) throw MakeStatementError();
     if (indicator == SQL_NULL_DATA) return std::nullopt;
     const std::size_t usable = room > terminator ? (room - terminator) / unitBytes * unitBytes : 0;
-    if (result == SQL_SUCCESS) {
-      filled += indicator >= 0 ? std::min(static_cast<std::size_t>(indicator), usable) : usable;
+    if (!PieceWasCut(result, indicator, usable)) {
+      filled += PieceLength(indicator, usable, bytes + filled, room, terminator);
       break;
     }
     // Cut: the driver filled the piece and the indicator tells what was left before this read.
@@ -221,7 +241,45 @@ std::optional<std::size_t> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cTy
   return filled;
 }
 
+// A warning is no cut by itself: a driver may warn of something else (an option it changed) about
+// a piece that holds the rest of the value. The piece was cut when the driver says so, with 01004
+// or with a length beyond the piece.
+bool CRowset::PieceWasCut(SQLRETURN result, SQLLEN indicator, std::size_t usable) const {
+  if (result != SQL_SUCCESS_WITH_INFO) return false;
+  if (indicator >= 0 && static_cast<std::size_t>(indicator) > usable) return true;
+  std::u16string state;
+  std::u16string message;
+  for (SQLSMALLINT record = 1; record < std::numeric_limits<SQLSMALLINT>::max(); ++record) {
+    SQLINTEGER native = 0;
+    state.clear();
+    if (!Succeeded(api->GetDiagRec(SQL_HANDLE_STMT, SQL_NULL_HENV, SQL_NULL_HDBC, statement, record, state,
+                                   &native, message)))
+      return false;
+    if (state == kTruncatedState) return true;
+  }
+  return false;
+}
+
 platform::GlobalHandle CRowset::ReadLongBinary(int16_t index) {
+  if (const KeptLongValues::Value* kept = keptLongValues_.Find(index)) return kept->CopyAsBlock();
+  platform::GlobalHandle block = ReadLongBinaryFromDriver(index);
+  try {
+    keptLongValues_.KeepBlock(index, block);
+  } catch (...) {
+    platform::FreeGlobalMemory(block);
+    throw;
+  }
+  return block;
+}
+
+HostText CRowset::ReadLongText(int16_t index) {
+  if (const KeptLongValues::Value* kept = keptLongValues_.Find(index)) return kept->CopyAsText();
+  LongText read = ReadLongTextFromDriver(index);
+  keptLongValues_.KeepText(index, read.text.get(), read.characters);
+  return std::move(read.text);
+}
+
+platform::GlobalHandle CRowset::ReadLongBinaryFromDriver(int16_t index) {
   CColumn& column = ColumnAt(index);
   const int32_t first = dialect->GetLongBinaryChunkSize(column);
   if (first < 0) return dialect->ReadLongBinary(*api, statement, static_cast<uint16_t>(index));
@@ -232,18 +290,18 @@ platform::GlobalHandle CRowset::ReadLongBinary(int16_t index) {
   return block.Finish(*read);
 }
 
-HostText CRowset::ReadLongText(int16_t index) {
+CRowset::LongText CRowset::ReadLongTextFromDriver(int16_t index) {
   CColumn& column = ColumnAt(index);
   const int32_t first = dialect->GetLongTextChunkSize(column);
-  if (first < 0) return dialect->ReadLongText(*api, statement, static_cast<uint16_t>(index));
+  if (first < 0) return LongText(dialect->ReadLongText(*api, statement, static_cast<uint16_t>(index)));
   const bool narrow = dialect->ReturnsNarrowLongText(column);
   TextTarget text;
   const std::optional<std::size_t> read =
       ReadLongValue(index, SQL_C_WCHAR, static_cast<uint32_t>(first), textChunkSize,
                     narrow ? 1 : static_cast<uint32_t>(sizeof(DbChar)), text);
-  if (!read) return nullptr;
-  if (narrow) return AnsiToWideString(text.Narrow(), *read + 1);
-  return text.Finish(*read);
+  if (!read) return {};
+  if (narrow) return LongText(AnsiToWideString(text.Narrow(), *read + 1));
+  return {text.Finish(*read), *read / sizeof(DbChar)};
 }
 
 HostText CRowset::AnsiToWideString(const char* text, std::size_t length) {

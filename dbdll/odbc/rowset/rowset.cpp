@@ -83,6 +83,8 @@ SQLRETURN CRowset::Reexecute() {
 }
 
 SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
+  keptLongValues_.Clear();
+  resultsEnded_ = false;
   const SQLRETURN result = prepared ? api->Execute(statement) : api->ExecDirect(statement, text);
   stillExecuting_ = result == SQL_STILL_EXECUTING;
   if (!ExecutionPassed(result)) {
@@ -91,12 +93,33 @@ SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
   }
   TraceStatement(TraceLevel::Detail, prepared ? u"SQLExecute succeeded: " : u"SQLExecDirect succeeded: ",
                  text);
+  if (asynchronous_ && !stillExecuting_) EndAsynchronousMode();
   if (!prepared) {
     // Reexecute sends the text again, so an asynchronous start keeps it too.
     statementText = text;
     prepared_ = false;
   }
   return result;
+}
+
+int16_t CRowset::DescribeFirstResult() {
+  if (described && columnCount > 0) return columnCount;
+  // After SQL_NO_DATA the statement has no result left to ask about: the driver manager answers
+  // HY010 to any further question.
+  if (resultsEnded_) throw MakeInternalError(Text::NoResultColumns);
+  for (;;) {
+    SQLSMALLINT count = 0;
+    if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
+      throw MakeStatementError();
+    if (count > 0) return DescribeColumns();
+    // Row counts and a procedure's own statements come before its result, if it has one.
+    const SQLRETURN more = WhenFinished([&] { return api->MoreResults(statement); });
+    if (more == SQL_NO_DATA) {
+      resultsEnded_ = true;
+      throw MakeInternalError(Text::NoResultColumns);
+    }
+    if (!Succeeded(more)) throw MakeStatementError();
+  }
 }
 
 void CRowset::SetCursorOpen(bool open) {
@@ -114,6 +137,20 @@ void CRowset::SetAsyncEnable(bool on) {
   const SQLRETURN result = api->SetStmtAttr(
       statement, SQL_ATTR_ASYNC_ENABLE, IntegerAttribute(on ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF), 0);
   if (!Succeeded(result)) throw MakeStatementError();
+  asynchronous_ = on;
+}
+
+// Only the execution runs asynchronously for the host; fetches and reads are waited for here in any
+// case. unixODBC keeps a statement whose fetch it saw answer SQL_STILL_EXECUTING in its executing
+// state when that fetch at last answers SQL_NO_DATA, and from then on answers HY010 to closing the
+// cursor, to freeing the statement and to switching asynchronous mode off, so the statement would
+// stay allocated for as long as the connection lives. With asynchronous mode off once the execution
+// has finished, no later call is polled and the driver manager's state follows the calls. A driver
+// that refuses to switch it off still has its polled calls waited for.
+void CRowset::EndAsynchronousMode() {
+  if (Succeeded(
+          api->SetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, IntegerAttribute(SQL_ASYNC_ENABLE_OFF), 0)))
+    asynchronous_ = false;
 }
 
 void CRowset::SetMaxRows(uint32_t maxRows) {
@@ -125,6 +162,7 @@ void CRowset::SetMaxRows(uint32_t maxRows) {
 // ---- Closing ----
 
 void CRowset::Close() {
+  keptLongValues_.Clear();
   if (!ownsStatement) {
     // The host goes on fetching from its statement, which must not write into buffers freed with
     // this rowset.

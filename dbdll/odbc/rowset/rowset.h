@@ -21,6 +21,7 @@
 #include "dbdll/odbc/api/odbc_api.h"
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "dbdll/odbc/rowset/kept_long_values.h"
 #include "ovdb/records.h"
 #include "platform/global_memory.h"
 
@@ -83,6 +84,10 @@ class CRowset {
   // Describes the result once; later calls answer the kept count. A statement whose results have no
   // columns throws.
   int16_t DescribeColumns();
+  // Describes the statement's first result that has columns, as the host asks for it; a statement
+  // with none, such as a setting or a procedure that returns no rows, throws Text::NoResultColumns,
+  // which an export answers with DbErr_FieldNotFound, and does so again without asking the driver.
+  int16_t DescribeFirstResult();
   void DescribeColumn(int16_t index);
   bool IsLongColumn(int16_t index) const;
   // False: the column is read with SQLGetData after each fetch.
@@ -152,9 +157,9 @@ class CRowset {
   // Piece sizes from the string table, in the host's language.
   void LoadChunkSizes(std::u16string_view locale);
   // The current row's value: a global-memory block of exactly its bytes, or null for NULL and for an
-  // empty value.
+  // empty value. A second read of the column in the same row hands out the same value again.
   platform::GlobalHandle ReadLongBinary(int16_t index);
-  // The current row's value as a new text; null for NULL.
+  // The current row's value as a new text; null for NULL. A second read likewise.
   HostText ReadLongText(int16_t index);
   // A new text of length characters, at most length - 1 of them converted from the narrow text in
   // the thread's ANSI code page; empty when that fails.
@@ -195,6 +200,18 @@ class CRowset {
   // The column's buffer of its bind size, allocated anew; false for a size of 0. Running out of
   // memory unbinds the column before the exception leaves.
   bool AllocateColumnBuffer(int16_t index);
+  platform::GlobalHandle ReadLongBinaryFromDriver(int16_t index);
+  // A long text with its characters, which end at the terminator of the host's text.
+  struct LongText {
+    LongText() = default;
+    LongText(HostText read, std::size_t length) : text(std::move(read)), characters(length) {}
+    // A text whose terminator tells its length: a narrow driver's, widened, or a dialect's own read.
+    explicit LongText(HostText read)
+        : text(std::move(read)), characters(text ? std::char_traits<DbChar>::length(text.get()) : 0) {}
+    HostText text;
+    std::size_t characters = 0;
+  };
+  LongText ReadLongTextFromDriver(int16_t index);
   // A long value read into the target: a small first read, then the rest. Answers the bytes read,
   // or nothing for NULL.
   std::optional<std::size_t> ReadLongValue(int16_t index, SQLSMALLINT cType, uint32_t firstBytes,
@@ -205,6 +222,10 @@ class CRowset {
                                                         uint64_t firstBytes);
   // Keeps the whole value read for the column beside its buffer, for this row.
   void HoldWholeValue(CData& data, std::vector<std::byte> bytes, bool text);
+  // Whether the driver cut a piece of a long value to the usable bytes of its room.
+  bool PieceWasCut(SQLRETURN result, SQLLEN indicator, std::size_t usable) const;
+  // Switches asynchronous mode off once the execution has finished.
+  void EndAsynchronousMode();
   void CloseCursor();
   void FreeStatement();
   // Remembers that the statement holds addresses of the column's buffers.
@@ -216,6 +237,10 @@ class CRowset {
   // The call that started the statement, which Reexecute repeats.
   bool prepared_ = false;
   bool stillExecuting_ = false;
+  // The driver said that the statement has no further result.
+  bool resultsEnded_ = false;
+  // SQL_ATTR_ASYNC_ENABLE is on.
+  bool asynchronous_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
   bool presetsLengthWords_ = false;
   // Counts the rows fetched, so that an unbound column's buffer knows the row it holds.
@@ -225,6 +250,8 @@ class CRowset {
   // This rowset marked the connection busy, and Close marks it idle again.
   bool markedBusy_ = false;
   std::vector<std::unique_ptr<BoundParameter>> parameters_;
+  // The long values handed out for the current row.
+  KeptLongValues keptLongValues_;
   // The ordinals of the columns bound by BindCol or through the row descriptor.
   std::vector<SQLSMALLINT> boundOrdinals_;
   std::unique_ptr<COdbcapi> ownedApi_;
