@@ -26,15 +26,21 @@ struct StatementFreer {
 };
 
 // The whole value of a column of the current row, read in pieces while the driver says that it
-// cut the piece. Text pieces end with a terminator that is not part of the value.
+// cut the piece. Text pieces end with a terminator that is not part of the value. The pieces are
+// larger than any generated value: MariaDB's driver loses the end of some wide texts that it hands
+// out in pieces (the database's own conversion to UTF-16 shows the units that go missing), and hands
+// a text out whole into a buffer of two bytes for each of its UTF-8 bytes.
 bool ReadWhole(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT cType, Cell& cell, std::string& out,
                std::string* failure) {
-  alignas(char16_t) char piece[8192];
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+  static thread_local std::vector<char16_t> units(kPieceBytes / sizeof(char16_t));
+  char* piece = reinterpret_cast<char*>(units.data());
   const SQLLEN terminator = cType == SQL_C_WCHAR ? 2 : cType == SQL_C_CHAR ? 1 : 0;
   out.clear();
   for (bool first = true;; first = false) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc = SQLGetData(statement, number, cType, piece, sizeof piece, &indicator);
+    const SQLRETURN rc =
+        SQLGetData(statement, number, cType, piece, static_cast<SQLLEN>(kPieceBytes), &indicator);
     if (rc == SQL_NO_DATA && !first) return true;
     if (!SQL_SUCCEEDED(rc)) {
       *failure = StatementError(statement, "SQLGetData");
@@ -44,7 +50,7 @@ bool ReadWhole(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT cType, Cell&
       cell.null = true;
       return true;
     }
-    const SQLLEN room = static_cast<SQLLEN>(sizeof piece) - terminator;
+    const SQLLEN room = static_cast<SQLLEN>(kPieceBytes) - terminator;
     if (rc == SQL_SUCCESS_WITH_INFO) {
       out.append(piece, static_cast<std::size_t>(room));
       continue;
@@ -53,7 +59,6 @@ bool ReadWhole(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT cType, Cell&
     // in the right place; no generated value holds NUL, so the terminator tells the length.
     std::size_t length = static_cast<std::size_t>(indicator);
     if (cType == SQL_C_WCHAR) {
-      const auto* units = reinterpret_cast<const char16_t*>(piece);
       for (length = 0; length < static_cast<std::size_t>(room) && units[length / 2]; length += 2) {
       }
     }

@@ -22,6 +22,9 @@
 namespace ovdb {
 namespace {
 
+// The room beyond a long text's told length that its last read gets: an eighth, and a little.
+constexpr std::size_t kTextLengthSlackDivisor = 8;
+constexpr std::size_t kTextLengthSlackBytes = 64;
 // The most that the column size may make the driver write in one read of a long text.
 constexpr uint64_t kLargestGuessBytes = uint64_t{16} << 20;
 
@@ -35,18 +38,27 @@ std::optional<uint32_t> PieceSize(Text id, std::u16string_view locale) {
   return static_cast<uint32_t>(*size);
 }
 
-// The bytes of the last piece, as the driver reports them. ODBC gives SQL_NO_TOTAL only for a piece
-// that is cut, yet some drivers answer it for the last one too: a text still ends at the terminator
-// that the driver writes after every piece of text, but a binary value has no end to find, and a
-// length made up from the room would hand out bytes that the driver never wrote.
+// The bytes of the last piece. ODBC gives SQL_NO_TOTAL only for a piece that is cut, yet some
+// drivers answer it for the last one too; and MariaDB's driver tells the whole text's length, and
+// that a few units short for some texts. A text ends at the terminator that the driver writes after
+// every piece of text: where the length told is not followed by one, the terminator decides. A
+// binary value has no end to find, and a length made up from the room would hand out bytes that the
+// driver never wrote.
 std::size_t PieceLength(SQLLEN indicator, std::size_t usable, const std::byte* piece, std::size_t room,
                         std::size_t terminator) {
-  if (indicator >= 0) return std::min(static_cast<std::size_t>(indicator), usable);
-  if (terminator > 0) {
-    for (std::size_t at = 0; at + terminator <= room; at += terminator) {
-      if (std::all_of(piece + at, piece + at + terminator, [](std::byte b) { return b == std::byte{0}; }))
-        return at;
-    }
+  const auto endsAt = [&](std::size_t at) {
+    return std::all_of(piece + at, piece + at + terminator, [](std::byte b) { return b == std::byte{0}; });
+  };
+  if (terminator == 0) {
+    if (indicator >= 0) return std::min(static_cast<std::size_t>(indicator), usable);
+    throw MakeInternalError(Text::LongValueLengthUnknown);
+  }
+  if (indicator >= 0) {
+    const std::size_t told = std::min(static_cast<std::size_t>(indicator), usable);
+    if (endsAt(told)) return told;
+  }
+  for (std::size_t at = 0; at + terminator <= room; at += terminator) {
+    if (endsAt(at)) return at;
   }
   throw MakeInternalError(Text::LongValueLengthUnknown);
 }
@@ -213,10 +225,11 @@ std::optional<std::size_t> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cTy
       return api->GetDataRaw(statement, ordinal, static_cast<SQLUSMALLINT>(cType), bytes + filled,
                              static_cast<SQLLEN>(room), &indicator);
     });
-    // After a first read, SQL_NO_DATA says that the value has been read whole.
+    // Only a cut piece comes before this read, so there is more: a driver that answers SQL_NO_DATA
+    // now has lost it, and the part read is no value to pass off as the whole.
     if (result == SQL_NO_DATA) {
       if (firstRead) return std::nullopt;
-      break;
+      throw MakeInternalError(Text::ValueNotReadWhole);
     }
     if (!Succeeded(result)) throw MakeStatementError();
     if (indicator == SQL_NULL_DATA) return std::nullopt;
@@ -233,6 +246,9 @@ std::optional<std::size_t> CRowset::ReadLongValue(int16_t index, SQLSMALLINT cTy
       more = static_cast<std::size_t>(std::min<uint64_t>(column.columnSize - firstBytes, kLargestGuessBytes));
     } else if (!lengthUnreported && indicator > 0 && static_cast<std::size_t>(indicator) > usable) {
       more = static_cast<std::size_t>(indicator) - usable;
+      // MariaDB's driver tells some wide texts a few units short, and what does not fit the read it
+      // was told is enough for is lost: the rest gets some room beyond what was told.
+      if (terminator > 0) more += more / kTextLengthSlackDivisor + kTextLengthSlackBytes;
     }
     if (more > std::numeric_limits<std::size_t>::max() / 2 - filled) throw std::bad_alloc();
     size = filled + more + terminator;
