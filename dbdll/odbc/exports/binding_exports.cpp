@@ -41,7 +41,7 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
   return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     *binding = new DbFieldBinding{0, 0};
     CRowset& rowset = *handle->Rowset();
-    const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeFirstResult(), *request);
+    const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeColumns(), *request);
     if (!index) return DbErr_FieldNotFound;
     (*binding)->columnIndex = static_cast<uint32_t>(*index);
     // A column that may not be bound beside the result's long columns is read at each record.
@@ -61,7 +61,7 @@ DbResult DbFetchRowsetFields(DbRowsetHandle* handle, uint32_t* count, DbFieldInf
   ovdb::CRowset& rowset = *handle->Rowset();
   if (!rowset.dialect) return DbErr_Unexpected;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
-    const int16_t described = rowset.DescribeFirstResult();
+    const int16_t described = rowset.DescribeColumns();
     ovdb::ResultArray<DbFieldInfo> records(static_cast<uint32_t>(described));
     for (int16_t index = 0; index < described; ++index)
       ovdb::FillFieldInfo(records[static_cast<uint32_t>(index)], rowset.ColumnAt(index), *rowset.dialect,

@@ -70,7 +70,7 @@ int16_t PreparedColumnCount(CRowset& rowset) {
 int16_t ExecuteAndDescribe(CRowset& rowset) {
   rowset.Execute();
   rowset.SetCursorOpen(true);
-  return rowset.DescribeFirstResult();
+  return rowset.DescribeColumns();
 }
 
 int16_t DescribeProcedureResult(CRowset& rowset, ProcedureSchemaMode mode) {

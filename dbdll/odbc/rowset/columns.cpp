@@ -42,16 +42,7 @@ constexpr uint32_t kEightBytes = 8;
 
 int16_t CRowset::DescribeColumns() {
   if (described && columnCount > 0) return columnCount;
-  SQLSMALLINT count = 0;
-  if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
-    throw MakeStatementError();
-  // A statement may start with results that have no columns, such as row counts.
-  while (count <= 0) {
-    const SQLRETURN more = WhenFinished([&] { return api->MoreResults(statement); });
-    if (!Succeeded(more)) throw MakeStatementError();
-    if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
-      throw MakeStatementError();
-  }
+  const SQLSMALLINT count = FindResultWithColumns();
   std::vector<CColumn> described_columns(static_cast<std::size_t>(count));
   std::vector<CData> buffers(static_cast<std::size_t>(count));
   columns = std::move(described_columns);

@@ -102,8 +102,7 @@ SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
   return result;
 }
 
-int16_t CRowset::DescribeFirstResult() {
-  if (described && columnCount > 0) return columnCount;
+SQLSMALLINT CRowset::FindResultWithColumns() {
   // After SQL_NO_DATA the statement has no result left to ask about: the driver manager answers
   // HY010 to any further question.
   if (resultsEnded_) throw MakeInternalError(Text::NoResultColumns);
@@ -111,7 +110,7 @@ int16_t CRowset::DescribeFirstResult() {
     SQLSMALLINT count = 0;
     if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
       throw MakeStatementError();
-    if (count > 0) return DescribeColumns();
+    if (count > 0) return count;
     // Row counts and a procedure's own statements come before its result, if it has one.
     const SQLRETURN more = WhenFinished([&] { return api->MoreResults(statement); });
     if (more == SQL_NO_DATA) {

@@ -81,13 +81,9 @@ class CRowset {
                                 SQLHDBC hdbc = SQL_NULL_HDBC, SQLHSTMT hstmt = SQL_NULL_HSTMT) const;
 
   // ---- Columns ----
-  // Describes the result once; later calls answer the kept count. A statement whose results have no
-  // columns throws.
+  // Describes the statement's first result that has columns once; later calls answer the kept
+  // count. A statement without one throws (see FindResultWithColumns).
   int16_t DescribeColumns();
-  // Describes the statement's first result that has columns, as the host asks for it; a statement
-  // with none, such as a setting or a procedure that returns no rows, throws Text::NoResultColumns,
-  // which an export answers with DbErr_FieldNotFound, and does so again without asking the driver.
-  int16_t DescribeFirstResult();
   void DescribeColumn(int16_t index);
   bool IsLongColumn(int16_t index) const;
   // False: the column is read with SQLGetData after each fetch.
@@ -191,6 +187,11 @@ class CRowset {
   struct BoundParameter;
 
   void AllocStatement(CConnection& connection);
+  // The column count of the statement's first result that has columns, moving past row counts; a
+  // statement with none, such as a setting or a procedure that returns no rows, throws
+  // Text::NoResultColumns, which an export answers with DbErr_FieldNotFound, and does so again
+  // without asking the driver.
+  SQLSMALLINT FindResultWithColumns();
   SQLRETURN Run(bool prepared, const std::u16string& text);
   template <typename Item>
   static bool InRange(int16_t index, const std::vector<Item>& items) {
