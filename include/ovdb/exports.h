@@ -182,8 +182,9 @@ OVDB_EXTERN_C DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields);
    valid; free it with DbFreeFieldBinding. With a host buffer of the column's own type and size the
    driver writes each record's value into it (DbBindToFieldEx sets *bound to 1; DbReadRecordEx then
    gives its null flag and type); a double buffer of 8 bytes receives numbers times 100. A column that
-   may not be bound is read by DbReadFieldValue. Answers 0; 12 for a null handle or request; 400 when
-   no column has that name or number; 1 with the server's chain; 10. */
+   may not be bound is read by DbReadFieldValue, and *bound is 0 for it. Answers 0; 12 for a null
+   handle or request; 400 when no column has that name or number, or the statement has no result with
+   columns; 1 with the server's chain; 10. */
 OVDB_EXTERN_C DbResult DbBindToFieldEx(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
                                        uint16_t* bound, DbFieldBinding** binding, DbErrorInfo** errors);
 OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
@@ -193,7 +194,8 @@ OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindin
 OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
 
 /* Fetches the next record (directions DbReadDirection_First with fetchOption 1, and
-   DbReadDirection_Next). Answers 0; 500 after the last record; 501 for DbReadDirection_First with
+   DbReadDirection_Next). Answers 0; 500 after the last record, and for a statement without a result
+   with columns; 501 for DbReadDirection_First with
    fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
    1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
@@ -216,7 +218,10 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    and kind alone; *value becomes null unless a buffer was bound. A NULL long value only makes *value
    null, leaving *isNull as it was (an empty long binary value is null too). Numbers in a buffer the host
    bound are doubles holding the value times 100; dates and times are DbDateTime; short text is cut to the
-   buffer. Answers 0; 12 for a null handle or binding; 11; 10; 1 with the server's chain. */
+   buffer, at a whole character. A field may be read again: each read gives the same value. A value
+   that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
+   hundredfold no double holds) is NULL. Answers 0; 500 after the last record; 12 for a null handle or
+   binding; 11; 10; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
                                         uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
                                         uint16_t* isNull, uint32_t* type, uint32_t* kind,

@@ -171,6 +171,71 @@ TEST_P(EdgeValues, IntegersKeptAsDoublesReadBeyondWhatADoubleHolds) {
   EXPECT_TRUE(value.bytes == BytesOf(static_cast<double>(kBeyondDouble)));
 }
 
+// A result with a long column is read unbound where the dialect binds nothing beside it: the host
+// learns that from *bound, which is written whatever the column.
+TEST_P(EdgeValues, ABindingBesideALongColumnSaysThatTheColumnIsNotBound) {
+  MakeTable(std::string("a integer, b ") + (GetParam() == MariaDB ? "longtext" : "text"), "1, 'x'");
+  Rowset rowset = session_.Open(SelectAll());
+  ASSERT_TRUE(rowset);
+  int32_t number = 0;
+  uint16_t bound = 7;
+  Binding binding = BindInto(rowset.get(), 1, &number, sizeof number, DbValueType_Int32, bound);
+  EXPECT_EQ(bound, 0);
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  EXPECT_TRUE(Read(rowset.get(), binding.get(), 0).bytes == BytesOf(int32_t{1}));
+}
+
+// A number whose hundredfold no double holds cannot be represented in the host's double buffer.
+TEST_P(EdgeValues, ADoubleBeyondWhatItsHundredfoldHoldsArrivesAsNull) {
+  MakeTable(GetParam() == PostgreSQL ? "v double precision" : "v double", "1e308");
+  Rowset rowset = session_.Open(SelectAll());
+  ASSERT_TRUE(rowset);
+  double buffer = 0;
+  uint16_t bound = 7;
+  Binding binding = BindInto(rowset.get(), 1, &buffer, sizeof buffer, DbValueType_Double, bound);
+  ASSERT_EQ(bound, 1);
+  const HostRead read = ReadRecord(rowset.get(), binding.get());
+  ASSERT_EQ(read.result, 0u);
+  EXPECT_EQ(read.isNull, 1) << buffer;
+}
+
+// After the last record, and in a result of none, there is no value to read.
+TEST_P(EdgeValues, NoValueIsReadAfterTheLastRecord) {
+  for (const char16_t* sql :
+       {u"SELECT 1 AS a UNION ALL SELECT 2", u"SELECT 1 AS a FROM (SELECT 1 AS b) t WHERE 1 = 0"}) {
+    Rowset rowset = session_.Open(sql);
+    ASSERT_TRUE(rowset);
+    Describe(rowset.get());
+    Binding binding = Bind(rowset.get(), 1);
+    while (Fetch(rowset.get()) == 0) {
+    }
+    const ReadValue value = Read(rowset.get(), binding.get(), 0);
+    EXPECT_EQ(value.result, static_cast<DbResult>(DbErr_EndOfData)) << ToUtf8(sql);
+  }
+}
+
+// A statement without a result, such as a table's creation, has no record to read, whether or not
+// the host asked for its columns first.
+TEST_P(EdgeValues, AStatementWithoutAResultHasNoRecordToRead) {
+  MakeTable("a integer", "1");
+  for (const bool describedFirst : {false, true}) {
+    SCOPED_TRACE(describedFirst ? "columns asked for first" : "read at once");
+    Rowset rowset = session_.Open(ToUtf16("UPDATE " + table_ + " SET a = 2"));
+    ASSERT_TRUE(rowset);
+    if (describedFirst) {
+      uint32_t count = 0;
+      DbFieldInfo** fields = nullptr;
+      ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr),
+                static_cast<DbResult>(DbErr_FieldNotFound));
+    }
+    Errors errors;
+    const DbReadOptions options{0, 1, 0};
+    EXPECT_EQ(DbReadRecord(rowset.get(), DbReadDirection_Next, nullptr, &options, &errors.head),
+              static_cast<DbResult>(DbErr_EndOfData))
+        << ToUtf8(errors.Text());
+  }
+}
+
 // PostgreSQL's driver reads bytea as a long value, which no host buffer takes.
 using ShortBinaryValues = EdgeValues;
 

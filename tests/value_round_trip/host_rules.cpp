@@ -1,5 +1,6 @@
 #include "tests/value_round_trip/host_rules.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -477,6 +478,14 @@ std::optional<Finding> Mismatch(const ColumnKind& column, const Cell& bare, cons
     return Expected("a value for a NULL", "NULL", got);
   }
   if (got.isNull != 1 && got.pointerNull) return Expected("no value", "a value", got);
+  // A double buffer bound for conversion holds the value times 100, which no double holds for the
+  // largest doubles: such a value cannot be represented there.
+  const bool asDouble =
+      column.kind == Kind::Float || (column.kind == Kind::Exact && column.describedAsDouble);
+  if (asDouble && ConvertedIntoHostBuffer(got) && std::isfinite(bare.real) && std::isinf(bare.real * 100.0)) {
+    if (got.isNull == 1) return std::nullopt;
+    return Expected("a value beyond what the host's buffer holds", "NULL", got);
+  }
   if (got.isNull == 1 && column.kind != Kind::Time && column.kind != Kind::Exact)
     return Expected("the null flag on a value", "a value", got);
   return ValueMismatch(column, bare, got);

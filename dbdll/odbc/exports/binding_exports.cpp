@@ -83,6 +83,9 @@ DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* re
     if (binding) *binding = nullptr;
     return DbErr_InvalidArgument;
   }
+  // A column that is not bound, beside a long one or not found, says so: a host that found its
+  // earlier value here would take the column for bound and never read it.
+  *bound = 0;
   return ovdb::BindRequestedColumn(handle, request, binding, errors,
                                    [&](ovdb::CRowset& rowset, int16_t index) {
                                      *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;

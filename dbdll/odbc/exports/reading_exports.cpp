@@ -28,6 +28,11 @@ DbResult FetchRecord(CRowset& rowset, int32_t direction, const DbReadOptions& op
   if (direction != DbReadDirection_First && direction != DbReadDirection_Next) return DbErr_NotSupported;
   // The host asks for the first record without fetching it; the cursor only moves forward.
   const bool refused = direction == DbReadDirection_First && options.fetchOption == 0;
+  // A statement without a result has no record; its driver would refuse the fetch.
+  if (!refused && !rowset.HasResultColumns()) {
+    rowset.MarkPastLastRecord();
+    return DbErr_EndOfData;
+  }
   for (;;) {
     const SQLRETURN result = refused ? rowset.AlternateFetch() : rowset.FetchRow();
     switch (result) {
@@ -167,6 +172,8 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
 DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& value, uint32_t size,
                         uint16_t& isNull, uint32_t& type, uint32_t& kind) {
   if (!rowset.dialect) return DbErr_Unexpected;
+  // After the last record the buffers still hold its values, which are no record's now.
+  if (rowset.PastLastRecord()) return DbErr_EndOfData;
   const int16_t index = ColumnIndexOf(binding);
   const CColumn* column = ReadableColumn(rowset, index);
   if (!column) return DbErr_Unexpected;

@@ -53,6 +53,7 @@ SQLRETURN CRowset::FetchRow() {
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();
   if (Succeeded(result)) ++fetchCount_;
+  if (result != SQL_STILL_EXECUTING) pastLastRecord_ = result == SQL_NO_DATA;
   return result;
 }
 

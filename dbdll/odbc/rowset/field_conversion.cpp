@@ -152,7 +152,12 @@ template <typename V>
 FieldConversion DeliverDouble(const V& value, const FieldTarget& target) {
   if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
-    if (target.boundToHost) return PutHundredfold(target, number * 100.0);
+    if (target.boundToHost) {
+      // A number near the largest double has no hundredfold; an infinity stays one.
+      const double hundredfold = number * 100.0;
+      if (std::isinf(hundredfold) && std::isfinite(number)) return FieldConversion::NotRepresentable;
+      return PutHundredfold(target, hundredfold);
+    }
     Put(target, number);
     return FieldConversion::Delivered;
   } else {

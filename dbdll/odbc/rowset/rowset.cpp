@@ -85,6 +85,7 @@ SQLRETURN CRowset::Reexecute() {
 SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
   keptLongValues_.Clear();
   resultsEnded_ = false;
+  pastLastRecord_ = false;
   const SQLRETURN result = prepared ? api->Execute(statement) : api->ExecDirect(statement, text);
   stillExecuting_ = result == SQL_STILL_EXECUTING;
   if (!ExecutionPassed(result)) {
@@ -102,10 +103,10 @@ SQLRETURN CRowset::Run(bool prepared, const std::u16string& text) {
   return result;
 }
 
-SQLSMALLINT CRowset::FindResultWithColumns() {
+std::optional<SQLSMALLINT> CRowset::CountResultColumns() {
   // After SQL_NO_DATA the statement has no result left to ask about: the driver manager answers
   // HY010 to any further question.
-  if (resultsEnded_) throw MakeInternalError(Text::NoResultColumns);
+  if (resultsEnded_) return std::nullopt;
   for (;;) {
     SQLSMALLINT count = 0;
     if (!Succeeded(WhenFinished([&] { return api->NumResultCols(statement, &count); })))
@@ -115,10 +116,22 @@ SQLSMALLINT CRowset::FindResultWithColumns() {
     const SQLRETURN more = WhenFinished([&] { return api->MoreResults(statement); });
     if (more == SQL_NO_DATA) {
       resultsEnded_ = true;
-      throw MakeInternalError(Text::NoResultColumns);
+      return std::nullopt;
     }
     if (!Succeeded(more)) throw MakeStatementError();
   }
+}
+
+SQLSMALLINT CRowset::FindResultWithColumns() {
+  const std::optional<SQLSMALLINT> count = CountResultColumns();
+  if (!count) throw MakeInternalError(Text::NoResultColumns);
+  return *count;
+}
+
+bool CRowset::HasResultColumns() {
+  if ((described && columnCount > 0) || resultFound_) return true;
+  resultFound_ = CountResultColumns().has_value();
+  return resultFound_;
 }
 
 void CRowset::SetCursorOpen(bool open) {

@@ -131,6 +131,12 @@ class CRowset {
   CData& DataAt(int16_t index);
   // SQLFetch; throws only for SQL_ERROR and SQL_INVALID_HANDLE.
   SQLRETURN FetchRow();
+  // Whether the statement has a result with columns to fetch from, which it looks for once; a
+  // statement without one, such as an update, has no record.
+  bool HasResultColumns();
+  // The last fetch found no further record: there is no value to read.
+  bool PastLastRecord() const { return pastLastRecord_; }
+  void MarkPastLastRecord() { pastLastRecord_ = true; }
   // Answers SQL_ERROR at once, without a call and without diagnostics.
   SQLRETURN AlternateFetch();
   // After the catalog's last fetch: throws a failure, closes the cursor at SQL_NO_DATA.
@@ -192,6 +198,8 @@ class CRowset {
   // Text::NoResultColumns, which an export answers with DbErr_FieldNotFound, and does so again
   // without asking the driver.
   SQLSMALLINT FindResultWithColumns();
+  // The same, with nothing for a statement without a result with columns.
+  std::optional<SQLSMALLINT> CountResultColumns();
   SQLRETURN Run(bool prepared, const std::u16string& text);
   template <typename Item>
   static bool InRange(int16_t index, const std::vector<Item>& items) {
@@ -240,6 +248,9 @@ class CRowset {
   bool stillExecuting_ = false;
   // The driver said that the statement has no further result.
   bool resultsEnded_ = false;
+  // The statement has a result with columns (HasResultColumns).
+  bool resultFound_ = false;
+  bool pastLastRecord_ = false;
   // SQL_ATTR_ASYNC_ENABLE is on.
   bool asynchronous_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
