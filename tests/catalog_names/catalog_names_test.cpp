@@ -84,22 +84,31 @@ class NamesTest : public ::testing::Test {
   }
 
   // The tables and views whose names match the pattern, listed without a path.
-  Names Listed(const char16_t* pattern) {
+  struct TableList {
+    TableList() = default;
+    TableList(const TableList&) = delete;
+    TableList& operator=(const TableList&) = delete;
+    ~TableList() { EXPECT_EQ(DbFreeTableList(&count, tables), 0u); }
+    Names SortedNames() const {
+      Names names;
+      for (uint32_t i = 0; i < count; ++i) names.emplace_back(tables[i]->name);
+      std::sort(names.begin(), names.end());
+      return names;
+    }
+    DbTableInfo** tables = nullptr;
+    uint32_t count = 0;
+  };
+  void List(const char16_t* pattern, TableList& list) {
     DbTableListOptions options{};
     options.size = sizeof(DbTableListOptions);
     options.includeTables = 1;
     options.includeViews = 1;
     options.secondPattern = const_cast<DbChar*>(pattern);
-    DbTableInfo** tables = nullptr;
-    uint32_t count = 0;
     Errors errors;
-    EXPECT_EQ(DbFetchTableList(session_.server(), &options, nullptr, 0, &tables, &count, &errors.head), 0u)
+    EXPECT_EQ(
+        DbFetchTableList(session_.server(), &options, nullptr, 0, &list.tables, &list.count, &errors.head),
+        0u)
         << ToUtf8(errors.Text());
-    Names names;
-    for (uint32_t i = 0; i < count; ++i) names.emplace_back(tables[i]->name);
-    DbFreeTableList(&count, tables);
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   QuerySession session_;
@@ -292,15 +301,22 @@ class SqliteNamesTest : public NamesTest {
 TEST_F(SqliteNamesTest, ALongNameIsListedFoundAndDescribedWhole) {
   const Names made = Query(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'nm_long%'");
   ASSERT_EQ(made, Names{table_});
-  EXPECT_EQ(Listed(u"nm_long%"), made);
+  // The driver cuts the texts of a query's result at their declared width, so the field's name is
+  // compared with the name as made.
+  const Names fields = {u"id", field_};
+
+  TableList list;
+  List(u"nm_long%", list);
+  EXPECT_EQ(list.SortedNames(), made);
+  ASSERT_EQ(list.count, 1u);
+  EXPECT_EQ(Fields(*list.tables[0]), fields);
+  EXPECT_EQ(ValueThroughQuery(session_, list.tables[0]), 7);
 
   TableRecord record;
   Look(table_, record);
   ASSERT_EQ(record.result, 0u) << ToUtf8(record.errors);
   EXPECT_EQ(record.Name(), table_);
-  // The driver cuts the texts of a query's result at their declared width, so the field's name is
-  // compared with the name as made.
-  EXPECT_EQ(Fields(*record.table), (Names{u"id", field_}));
+  EXPECT_EQ(Fields(*record.table), fields);
   EXPECT_EQ(ValueThroughQuery(session_, record.table), 7);
 }
 
