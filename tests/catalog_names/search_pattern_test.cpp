@@ -20,7 +20,8 @@ struct PatternCase {
 // U+1D400, a letter beyond the BMP, is two units that one wildcard cannot stand for.
 const PatternCase kPatternCases[] = {
     {u"a_b%c", u"\\", 0, u"a\\_b\\%c", u"_\\__\\%_"},
-    {u"x\\y", u"\\", 0, u"x\\\\y", u"_\\\\_"},
+    // The escape character is any one character: drivers read it escaped in different ways.
+    {u"x\\y\\_", u"\\", 0, u"x_y_\\_", u"____\\_"},
     {u"a_b", u"", 0, u"a_b", u"___"},
     {u"Grüße 1", u"\\", 0, u"Grüße 1", u"_____ 1"},
     {u"a\U0001D400b", u"\\", 0, u"a\U0001D400b", u"_\U0001D400_"},

@@ -9,8 +9,18 @@ namespace {
 
 constexpr SQLSMALLINT kEscapeBytes = 16;
 
-bool IsPatternCharacter(char16_t unit, std::u16string_view escape) {
-  return unit == u'_' || unit == u'%' || escape.find(unit) != std::u16string_view::npos;
+// Appends the unit as it stands for itself in a pattern. The escape character itself is asked for by
+// the one-character wildcard, which the comparison of the rows then holds to the name: drivers read it
+// escaped in different ways (psqlODBC takes "\\" for two backslashes).
+void AppendLiteral(std::u16string& pattern, char16_t unit, std::u16string_view escape) {
+  if (escape.empty()) {
+    pattern.push_back(unit);
+  } else if (escape.find(unit) != std::u16string_view::npos) {
+    pattern.push_back(u'_');
+  } else {
+    if (unit == u'_' || unit == u'%') pattern.append(escape);
+    pattern.push_back(unit);
+  }
 }
 
 // A character that the comparison without case may take as equal to another: an ASCII letter, or
@@ -56,10 +66,7 @@ std::u16string LiteralPattern(std::u16string_view name, std::u16string_view esca
   const std::u16string_view beginning = Beginning(name, longest);
   std::u16string pattern;
   pattern.reserve(beginning.size() + 1);
-  for (const char16_t unit : beginning) {
-    if (!escape.empty() && IsPatternCharacter(unit, escape)) pattern.append(escape);
-    pattern.push_back(unit);
-  }
+  for (const char16_t unit : beginning) AppendLiteral(pattern, unit, escape);
   if (beginning.size() < name.size()) pattern.push_back(u'%');
   return pattern;
 }
@@ -69,12 +76,10 @@ std::u16string CaseBlindPattern(std::u16string_view name, std::u16string_view es
   std::u16string pattern;
   pattern.reserve(beginning.size() + 1);
   for (const char16_t unit : beginning) {
-    if (MayHaveOtherCase(unit)) {
+    if (MayHaveOtherCase(unit))
       pattern.push_back(u'_');
-      continue;
-    }
-    if (!escape.empty() && IsPatternCharacter(unit, escape)) pattern.append(escape);
-    pattern.push_back(unit);
+    else
+      AppendLiteral(pattern, unit, escape);
   }
   if (beginning.size() < name.size()) pattern.push_back(u'%');
   return pattern;

@@ -20,8 +20,9 @@ std::u16string SearchPatternEscape(const CConnection& connection);
 // SQL_MAX_PROCEDURE_NAME_LEN) that the driver declares; 0 where it declares none.
 std::size_t LongestName(const CConnection& connection, SQLUSMALLINT infoType);
 
-// The pattern that matches the name alone. Without an escape the name goes as it is, and the rows
-// are left to the comparison of their names. A name longer than the longest that the driver declares
+// The pattern that matches the name alone, but for the escape character itself, which stands for any
+// one character there. Without an escape the name goes as it is. Either way the rows are compared
+// with the name, as every caller does. A name longer than the longest that the driver declares
 // (SQLite's cuts a longer pattern) is asked for by its beginning, which the comparison then tells
 // apart from the names that begin alike.
 std::u16string LiteralPattern(std::u16string_view name, std::u16string_view escape, std::size_t longest = 0);
