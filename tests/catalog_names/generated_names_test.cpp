@@ -43,6 +43,10 @@ struct Profile {
   bool backslashEscapes;
   // Whether two tables may be named alike but for case (SQLite folds ASCII letters).
   bool keepsCase;
+  // Creates and drops a procedure of that quoted name with the one input parameter a; null where the
+  // database has none.
+  std::u16string (*createProcedure)(const std::u16string& quoted);
+  std::u16string (*dropProcedure)(const std::u16string& quoted);
 };
 
 const Profile kSqlite{
@@ -59,24 +63,31 @@ const Profile kSqlite{
       return u"SELECT name FROM pragma_table_info(" + literal + u") ORDER BY cid";
     },
     false,
-    false};
-const Profile kPostgres{{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, nullptr},
-                        u'"',
-                        true,
-                        true,
-                        63,
-                        0,
-                        "OVDB_TEST_POSTGRES_DATABASE",
-                        u"public",
-                        u"SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' AND "
-                        u"table_name LIKE 'ng\\_%'",
-                        [](const std::u16string& literal) {
-                          return u"SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                 u"'public' AND table_name = " +
-                                 literal + u" ORDER BY ordinal_position";
-                        },
-                        false,
-                        true};
+    false,
+    nullptr,
+    nullptr};
+const Profile kPostgres{
+    {"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, nullptr},
+    u'"',
+    true,
+    true,
+    63,
+    0,
+    "OVDB_TEST_POSTGRES_DATABASE",
+    u"public",
+    u"SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' AND "
+    u"table_name LIKE 'ng\\_%'",
+    [](const std::u16string& literal) {
+      return u"SELECT column_name FROM information_schema.columns WHERE table_schema = "
+             u"'public' AND table_name = " +
+             literal + u" ORDER BY ordinal_position";
+    },
+    false,
+    true,
+    [](const std::u16string& quoted) {
+      return u"CREATE FUNCTION " + quoted + u"(a integer) RETURNS integer AS 'SELECT a' LANGUAGE sql";
+    },
+    [](const std::u16string& quoted) { return u"DROP FUNCTION " + quoted + u"(integer)"; }};
 const Profile kMariaDb{
     {"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr, nullptr},
     u'`',
@@ -94,7 +105,9 @@ const Profile kMariaDb{
              literal + u" ORDER BY ordinal_position";
     },
     true,
-    true};
+    true,
+    [](const std::u16string& quoted) { return u"CREATE PROCEDURE " + quoted + u"(IN a INT) SELECT a"; },
+    [](const std::u16string& quoted) { return u"DROP PROCEDURE " + quoted; }};
 
 // Characters that break names written without care, in pieces of whole characters.
 const Names kAsciiPieces = {u"\"", u"'", u"`", u"\\", u".", u" ", u"%", u"_", u"a", u"B", u"z", u"Q", u"7"};
@@ -117,6 +130,10 @@ class GeneratedNamesTest : public ::testing::TestWithParam<const Profile*> {
       session_.Run(u"CREATE TABLE " + Quoted(tables_[i]) + u" (id integer, " + Quoted(columns_[i]) +
                    u" integer)");
       session_.Run(u"INSERT INTO " + Quoted(tables_[i]) + u" VALUES (" + NumberText(Value(i)) + u", 0)");
+    }
+    if (GetParam()->createProcedure) {
+      for (const std::u16string& procedure : procedures_)
+        session_.Run(GetParam()->createProcedure(Quoted(procedure)));
     }
   }
   void TearDown() override {
@@ -159,6 +176,10 @@ class GeneratedNamesTest : public ::testing::TestWithParam<const Profile*> {
     if (profile.longestCharacters)
       tables_.push_back(u"ng_" + std::u16string(profile.longestCharacters - 3, u'x'));
     for (std::size_t i = 0; i < tables_.size(); ++i) columns_.push_back(make(u"c"));
+    while (procedures_.size() < 6) {
+      std::u16string name = make(u"np_");
+      if (folded.insert(Lower(name)).second) procedures_.push_back(name);
+    }
   }
   static std::u16string Lower(std::u16string text) {
     for (char16_t& unit : text)
@@ -177,6 +198,10 @@ class GeneratedNamesTest : public ::testing::TestWithParam<const Profile*> {
   }
   void DropTables() {
     for (const std::u16string& table : tables_) TryRun(session_, u"DROP TABLE " + Quoted(table));
+    if (GetParam()->dropProcedure) {
+      for (const std::u16string& procedure : procedures_)
+        TryRun(session_, GetParam()->dropProcedure(Quoted(procedure)));
+    }
   }
 
   Names Query(const std::u16string& sql) {
@@ -224,6 +249,7 @@ class GeneratedNamesTest : public ::testing::TestWithParam<const Profile*> {
   QuerySession session_;
   Names tables_;
   Names columns_;
+  Names procedures_;
 };
 
 TEST_P(GeneratedNamesTest, EveryNameIsListedFoundDescribedAndQueriedAsMade) {
@@ -272,7 +298,39 @@ TEST_P(GeneratedNamesTest, EveryNameIsListedFoundDescribedAndQueriedAsMade) {
   }
 }
 
+// The databases that have stored procedures.
+using GeneratedProcedureNamesTest = GeneratedNamesTest;
+
+TEST_P(GeneratedProcedureNamesTest, EveryProcedureIsFoundWithItsParametersAsMade) {
+  for (const std::u16string& procedure : procedures_) {
+    for (const std::u16string& name : {Quoted(procedure), procedure}) {
+      if (name == procedure && procedure.find_first_of(u".\"`' ") != std::u16string::npos) continue;
+      SCOPED_TRACE("looked up " + ToUtf8(name));
+      DbTableInfo* record = nullptr;
+      Errors errors;
+      ASSERT_EQ(DbFetchTableInfo(session_.server(), name.c_str(), &record, &errors.head), 0u)
+          << ToUtf8(errors.Text());
+      EXPECT_EQ(std::u16string(record->name), procedure);
+      EXPECT_EQ(record->type, static_cast<uint32_t>(DbTableType_StoredProcedure));
+      uint32_t count = 0;
+      DbParameterInfo** parameters = nullptr;
+      Errors parameterErrors;
+      EXPECT_EQ(DbFetchTableParameters(session_.server(), record, &count, &parameters, &parameterErrors.head),
+                0u)
+          << ToUtf8(parameterErrors.Text());
+      Names inputs;
+      for (uint32_t i = 0; i < count; ++i)
+        if (parameters[i]->direction == DbParameterDirection_Input) inputs.emplace_back(parameters[i]->name);
+      EXPECT_EQ(inputs, Names{u"a"});
+      DbFreeParametersList(count, parameters);
+      DbFreeTableInfo(record);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedNamesTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),
+                         [](const auto& test) { return std::string(test.param->database.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, GeneratedProcedureNamesTest, ::testing::Values(&kPostgres, &kMariaDb),
                          [](const auto& test) { return std::string(test.param->database.name); });
 
 }  // namespace
