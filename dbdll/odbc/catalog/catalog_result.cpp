@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "dbdll/odbc/rowset/field_value.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -23,15 +24,20 @@ T Load(const CData& data) {
 // The text's code units: as many as the length word says where it fits the buffer, else up to the
 // terminator the driver wrote when it cut the value.
 std::u16string LoadText(const CData& data) {
-  const std::size_t capacity = data.Size() / sizeof(char16_t);
+  const std::size_t capacity = data.ValueCapacity() / sizeof(char16_t);
   std::size_t units = capacity;
   if (data.lengthIndicator >= 0 &&
       static_cast<std::size_t>(data.lengthIndicator) / sizeof(char16_t) < capacity)
     units = static_cast<std::size_t>(data.lengthIndicator) / sizeof(char16_t);
-  // The buffer's bytes, copied once they are known to end at the first terminator.
-  std::u16string_view text(reinterpret_cast<const char16_t*>(data.Buffer()), units);
+  // The value's bytes, copied once they are known to end at the first terminator.
+  std::u16string_view text(reinterpret_cast<const char16_t*>(data.ValueBytes()), units);
   text = text.substr(0, text.find(u'\0'));
   return std::u16string(text);
+}
+
+// The texts of bounded width; long ones are read whole in any case.
+bool IsBoundedText(SQLSMALLINT sqlType) {
+  return sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_WCHAR || sqlType == SQL_WVARCHAR;
 }
 
 std::optional<int64_t> ParseInteger(const std::u16string& text) {
@@ -93,6 +99,13 @@ std::optional<int64_t> LoadInteger(SQLSMALLINT cType, const CData& data) {
 
 CatalogResult::CatalogResult(CRowset& rowset, bool bindColumns)
     : rowset_(rowset), columnCount_(rowset.DescribeColumns()), bound_(bindColumns) {
+  // The size a driver declares for a catalog's text is no limit on the names it holds: SQLite's
+  // declares 255 characters for TABLE_NAME and 50 for TABLE_SCHEM, whatever a name's length. Read
+  // as of unknown size, a text the driver cuts at its buffer is read on to its end.
+  for (int16_t index = 0; index < columnCount_; ++index) {
+    CColumn* column = rowset_.GetColumn(index);
+    if (column && IsBoundedText(column->sqlType)) column->columnSize = 0;
+  }
   if (!bound_) return;
   for (int16_t index = 0; index < columnCount_; ++index) {
     if (rowset_.CanBindColumn(index) && !rowset_.IsLongColumn(index)) rowset_.BindColumn(index);
@@ -113,10 +126,13 @@ bool CatalogResult::Next() {
 
 const CData* CatalogResult::Value(int16_t ordinal) {
   const auto index = static_cast<int16_t>(ordinal - 1);
-  if (!rowset_.GetColumn(index)) return nullptr;
-  if (!bound_ || !rowset_.CanBindColumn(index)) rowset_.GetColumnData(index);
+  const CColumn* column = rowset_.GetColumn(index);
+  if (!column) return nullptr;
+  const bool readNow = !bound_ || !rowset_.CanBindColumn(index);
+  if (readNow) rowset_.GetColumnData(index);
   const CData* data = rowset_.GetData(index);
   if (!data || !data->Buffer() || data->lengthIndicator == SQL_NULL_DATA) return nullptr;
+  if (!readNow && IsValueBeyondBuffer(column->reading, *data)) rowset_.ReadWholeValue(index);
   return data;
 }
 

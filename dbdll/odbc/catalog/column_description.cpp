@@ -1,17 +1,17 @@
 // The columns of a table and the parameters of a stored procedure, read from the catalog into a
 // rowset's column list.
-#include <array>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "dbdll/odbc/catalog/catalog_names.h"
 #include "dbdll/odbc/catalog/catalog_result.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/rowset/rowset.h"
-#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
@@ -48,42 +48,35 @@ constexpr int16_t Remarks = 13;
 // A long text parameter is described as a bounded wide text, which every driver binds.
 constexpr uint64_t kLongTextParameterSize = 65534;
 
-constexpr SQLSMALLINT kEscapeBytes = 16;
-
-// The text that makes "_" and "%" stand for themselves in the driver's search patterns; empty when
-// the driver has none.
-std::u16string SearchPatternEscape(const CConnection& connection) {
-  if (!connection.odbcApi) return {};
-  std::array<char16_t, kEscapeBytes / sizeof(char16_t)> buffer{};
-  SQLSMALLINT bytes = 0;
-  if (!Succeeded(connection.odbcApi->GetInfo(connection.hdbc, SQL_SEARCH_PATTERN_ESCAPE, buffer.data(),
-                                             kEscapeBytes, &bytes)))
-    return {};
-  const std::u16string_view written(buffer.data(), buffer.size() - 1);
-  return std::u16string(written.substr(0, written.find(u'\0')));
+// How a row of SQLColumns or SQLProcedureColumns names the object asked for. The owner and the name
+// go to the driver escaped, yet a driver that ignores the escape, or matches without case (MariaDB's,
+// though Linux keeps "T" and "t" apart), still returns rows of other objects.
+NameMatch RowNamesTheObject(CatalogResult& row, int16_t ownerColumn, int16_t nameColumn,
+                            std::u16string_view owner, std::u16string_view name) {
+  const NameMatch ownerMatch =
+      owner.empty() ? NameMatch::Exact : MatchName(row.TextOrEmpty(ownerColumn), owner);
+  if (ownerMatch == NameMatch::None) return NameMatch::None;
+  return std::min(ownerMatch, MatchName(row.TextOrEmpty(nameColumn), name));
 }
 
-// The catalog functions take the owner and the name as patterns, so a table "a_b" would also bring
-// the columns of "axb". Escaped, the name matches itself only.
-std::u16string LiteralPattern(std::u16string_view name, std::u16string_view escape) {
-  if (escape.empty()) return std::u16string(name);
-  std::u16string pattern;
-  pattern.reserve(name.size());
-  for (const char16_t unit : name) {
-    if (unit == u'_' || unit == u'%' || escape.find(unit) != std::u16string_view::npos)
-      pattern.append(escape);
-    pattern.push_back(unit);
+// The rows read for the object, each with how well it names it. Only the best match counts: the rows
+// that name the object exactly, and only where there are none, those that name it without case.
+class MatchedRows {
+ public:
+  void Add(NameMatch match, CColumn column) {
+    if (match == NameMatch::None || match < best_) return;
+    if (match > best_) {
+      columns_.clear();
+      best_ = match;
+    }
+    columns_.push_back(std::move(column));
   }
-  return pattern;
-}
+  std::vector<CColumn> Take() { return std::move(columns_); }
 
-// A driver that ignores the escape still returns only rows of the object asked for: the rows of
-// other objects that the pattern matched are left out.
-bool NamesTheObject(CatalogResult& row, int16_t ownerColumn, int16_t nameColumn, std::u16string_view owner,
-                    std::u16string_view name) {
-  if (!owner.empty() && !TQLib201::EqualsNoCase(row.TextOrEmpty(ownerColumn), owner)) return false;
-  return TQLib201::EqualsNoCase(row.TextOrEmpty(nameColumn), name);
-}
+ private:
+  NameMatch best_ = NameMatch::WithoutCase;
+  std::vector<CColumn> columns_;
+};
 
 template <typename Number>
 Number Narrowed(std::optional<int64_t> value) {
@@ -106,17 +99,17 @@ int16_t CRowset::DescribeTableColumns(const std::u16string& catalog, const std::
   const std::u16string escape = SearchPatternEscape(*connection);
   {
     CRowset catalogRowset(*connection);
-    if (!Succeeded(api->Columns(catalogRowset.statement, catalog, LiteralPattern(owner, escape),
-                                LiteralPattern(table, escape), {})))
+    if (!Succeeded(api->Columns(
+            catalogRowset.statement, catalog, LiteralPattern(owner, escape),
+            LiteralPattern(table, escape, LongestName(*connection, SQL_MAX_TABLE_NAME_LEN)), {})))
       throw catalogRowset.MakeStatementError();
     CatalogResult row(catalogRowset, connection->noBindingForSqlColumn == 0);
-    // Without an owner the same table may come once for each owner that has one; the first counts.
-    std::set<std::u16string> taken;
+    MatchedRows matched;
     while (row.Next()) {
-      if (!NamesTheObject(row, columns::Owner, columns::Table, owner, table)) continue;
+      const NameMatch match = RowNamesTheObject(row, columns::Owner, columns::Table, owner, table);
+      if (match == NameMatch::None) continue;
       CColumn column;
       column.name = row.TextOrEmpty(columns::Name);
-      if (owner.empty() && !taken.insert(column.name).second) continue;
       column.sqlType = Narrowed<SQLSMALLINT>(row.Integer(columns::DataType));
       column.typeName = row.TextOrEmpty(columns::TypeName);
       column.precision = static_cast<uint32_t>(row.Size(columns::ColumnSize));
@@ -124,6 +117,12 @@ int16_t CRowset::DescribeTableColumns(const std::u16string& catalog, const std::
       column.decimalDigits = Narrowed<SQLSMALLINT>(row.Integer(columns::DecimalDigits));
       column.nullable = Narrowed<SQLSMALLINT>(row.Integer(columns::Nullable));
       column.remarks = row.TextOrEmpty(columns::Remarks);
+      matched.Add(match, std::move(column));
+    }
+    // Without an owner the same table may come once for each owner that has one; the first counts.
+    std::set<std::u16string> taken;
+    for (CColumn& column : matched.Take()) {
+      if (owner.empty() && !taken.insert(column.name).second) continue;
       column.ordinal = static_cast<SQLSMALLINT>(columns.size() + 1);
       column.keepBigIntAsDouble = keepBigIntAsDouble;
       column.driverOdbcMajor = connection->driverOdbcMajor;
@@ -151,12 +150,16 @@ int16_t CRowset::DescribeProcedureParameters(const std::u16string& catalog, cons
   const std::u16string escape = SearchPatternEscape(*connection);
   {
     CRowset catalogRowset(*connection);
-    if (!Succeeded(api->ProcedureColumns(catalogRowset.statement, catalog, LiteralPattern(owner, escape),
-                                         LiteralPattern(procedure, escape), {})))
+    if (!Succeeded(api->ProcedureColumns(
+            catalogRowset.statement, catalog, LiteralPattern(owner, escape),
+            LiteralPattern(procedure, escape, LongestName(*connection, SQL_MAX_PROCEDURE_NAME_LEN)), {})))
       throw catalogRowset.MakeStatementError();
     CatalogResult row(catalogRowset, true);
+    MatchedRows matched;
     while (row.Next()) {
-      if (!NamesTheObject(row, parameters::Owner, parameters::Procedure, owner, procedure)) continue;
+      const NameMatch match =
+          RowNamesTheObject(row, parameters::Owner, parameters::Procedure, owner, procedure);
+      if (match == NameMatch::None) continue;
       // Each parameter starts from nothing, so that a NULL of one row never shows the row before.
       CColumn parameter;
       parameter.name = row.TextOrEmpty(parameters::Name);
@@ -170,6 +173,9 @@ int16_t CRowset::DescribeProcedureParameters(const std::u16string& catalog, cons
       parameter.decimalDigits = Narrowed<SQLSMALLINT>(row.Integer(parameters::DecimalDigits));
       parameter.nullable = Narrowed<SQLSMALLINT>(row.Integer(parameters::Nullable));
       parameter.remarks = row.TextOrEmpty(parameters::Remarks);
+      matched.Add(match, std::move(parameter));
+    }
+    for (CColumn& parameter : matched.Take()) {
       parameter.ordinal = static_cast<SQLSMALLINT>(columns.size() + 1);
       parameter.keepBigIntAsDouble = keepBigIntAsDouble;
       parameter.driverOdbcMajor = connection->driverOdbcMajor;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbdll/odbc/catalog/catalog_names.h"
 #include "dbdll/odbc/catalog/catalog_result.h"
 #include "dbdll/odbc/catalog/identifiers.h"
 #include "dbdll/odbc/catalog/table_lists.h"
@@ -86,8 +87,39 @@ std::vector<TableNameParts> Spellings(const TableNameParts& sought) {
   return spellings;
 }
 
-bool Equal(std::u16string_view a, std::u16string_view b, Case comparison) {
-  return comparison == Case::Sensitive ? a == b : TQLib201::EqualsNoCase(a, b);
+// A catalog or an owner that the host named decides which rows are the object; one that the driver
+// does not report for the row does not count against it.
+bool QualifierAllows(std::u16string_view listed, std::u16string_view sought, Case comparison) {
+  return sought.empty() || listed.empty() || SameName(listed, sought, comparison);
+}
+
+// The arguments of SQLTables or SQLProcedures for the parts. The owner and the name are search
+// patterns to both, the catalog to SQLTables alone; a pattern is written literally, or blind to case
+// for a driver that matches patterns with case.
+enum class PatternForm { Literal, CaseBlind };
+
+struct PatternRules {
+  std::u16string escape;
+  std::size_t longestName = 0;
+};
+
+PatternRules PatternRulesFor(const CConnection& connection, CConnection::ObjectKind kind) {
+  return {SearchPatternEscape(connection),
+          LongestName(connection, kind == CConnection::ObjectKind::Table ? SQL_MAX_TABLE_NAME_LEN
+                                                                         : SQL_MAX_PROCEDURE_NAME_LEN)};
+}
+
+TableNameParts CatalogArguments(const TableNameParts& parts, CConnection::ObjectKind kind,
+                                const PatternRules& rules, PatternForm form) {
+  const auto pattern = [&](std::u16string_view text, std::size_t longest) {
+    return form == PatternForm::Literal ? LiteralPattern(text, rules.escape, longest)
+                                        : CaseBlindPattern(text, rules.escape, longest);
+  };
+  TableNameParts arguments;
+  arguments.catalog = kind == CConnection::ObjectKind::Table ? pattern(parts.catalog, 0) : parts.catalog;
+  arguments.owner = pattern(parts.owner, 0);
+  arguments.name = pattern(parts.name, rules.longestName);
+  return arguments;
 }
 
 // The driver's row for a candidate, with what the found object takes from it.
@@ -117,9 +149,10 @@ CatalogRow ReadRow(CatalogResult& result, const CConnection& connection, CConnec
   return row;
 }
 
-// One catalog call for the asked parts. The name is a search pattern to the driver, so its rows are
-// compared with the sought name, and the one that also matches the catalog and the owner best is
-// taken. Throws the statement's diagnostics when the call fails.
+// One catalog call with the arguments. A driver may ignore the escape or match without case, so its
+// rows are compared with the sought name, catalog and owner, and of those that name the object the
+// one that also matches the unnamed qualifiers best is taken. Throws the statement's diagnostics when
+// the call fails.
 std::optional<CatalogRow> FindInCatalog(CConnection& connection, CConnection::ObjectKind kind,
                                         const TableNameParts& asked, const TableNameParts& sought,
                                         Case comparison, bool lookupFlag) {
@@ -139,16 +172,19 @@ std::optional<CatalogRow> FindInCatalog(CConnection& connection, CConnection::Ob
   int bestScore = -1;
   while (result.Next()) {
     CatalogRow row = ReadRow(result, connection, kind);
-    bool sameName = Equal(row.name, sought.name, comparison);
+    bool sameName = SameName(row.name, sought.name, comparison);
     if (!sameName && comparison == Case::Insensitive) {
       // SQL Server lists a procedure with its version suffix, ";1".
       const std::u16string plain = connection.odbcApi->NormalizeProcedureName(row.name);
-      sameName = !TQLib201::EqualsNoCase(plain, row.name) && TQLib201::EqualsNoCase(plain, sought.name);
+      sameName =
+          !SameName(plain, row.name, Case::Insensitive) && SameName(plain, sought.name, Case::Insensitive);
     }
-    if (!sameName) continue;
+    if (!sameName || !QualifierAllows(row.catalog, sought.catalog, comparison) ||
+        !QualifierAllows(row.owner, sought.owner, comparison))
+      continue;
     const int score =
-        (connection.catalogsSupported != 0 && Equal(row.catalog, sought.catalog, comparison) ? 1 : 0) +
-        (connection.ownersSupported != 0 && Equal(row.owner, sought.owner, comparison) ? 1 : 0);
+        (connection.catalogsSupported != 0 && SameName(row.catalog, sought.catalog, comparison) ? 1 : 0) +
+        (connection.ownersSupported != 0 && SameName(row.owner, sought.owner, comparison) ? 1 : 0);
     if (score > bestScore) {
       bestScore = score;
       match = std::move(row);
@@ -189,13 +225,15 @@ SoughtName ParseSoughtName(const CConnection& connection, std::u16string_view na
   return sought;
 }
 
-// The name as given first, then its other spellings without regard to case.
+// The name as given first, then its other spellings without regard to case, and last any name like
+// it in another case.
 std::optional<CatalogRow> FindAnySpelling(CConnection& connection, CConnection::ObjectKind kind,
                                           std::u16string_view name, SoughtName& sought, bool oracle,
                                           bool lookupFlag) {
+  const PatternRules rules = PatternRulesFor(connection, kind);
   // Oracle keeps names in upper case unless they were quoted, so the first pass asks for the name
   // exactly as given.
-  TableNameParts asked = sought.parts;
+  TableNameParts asked = CatalogArguments(sought.parts, kind, rules, PatternForm::Literal);
   if (oracle) {
     QuoteString(asked.owner);
     QuoteString(asked.name);
@@ -204,11 +242,19 @@ std::optional<CatalogRow> FindAnySpelling(CConnection& connection, CConnection::
       FindInCatalog(connection, kind, asked, sought.parts, Case::Sensitive, lookupFlag);
   if (match) return match;
   if (sought.hasSeparators || oracle) sought.parts = SplitWithoutQuotes(connection, name);
+  std::vector<TableNameParts> tried;
   for (const TableNameParts& spelling : Spellings(sought.parts)) {
-    match = FindInCatalog(connection, kind, spelling, sought.parts, Case::Insensitive, lookupFlag);
+    tried.push_back(CatalogArguments(spelling, kind, rules, PatternForm::Literal));
+    match = FindInCatalog(connection, kind, tried.back(), sought.parts, Case::Insensitive, lookupFlag);
     if (match) return match;
   }
-  return std::nullopt;
+  // PostgreSQL's driver matches names with case, so a name it keeps in mixed case ("MiXed") is found
+  // by neither folded spelling.
+  const TableNameParts blind = CatalogArguments(sought.parts, kind, rules, PatternForm::CaseBlind);
+  if (std::any_of(tried.begin(), tried.end(),
+                  [&](const TableNameParts& spelling) { return SameParts(spelling, blind); }))
+    return std::nullopt;
+  return FindInCatalog(connection, kind, blind, sought.parts, Case::Insensitive, lookupFlag);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "dbdll/odbc/catalog/catalog_names.h"
 #include "dbdll/odbc/catalog/catalog_result.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/rowset/rowset.h"
-#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
@@ -55,13 +55,17 @@ void CollectCatalogNames(const CConnection& connection, std::vector<std::u16stri
   }
 }
 
-void CollectOwnerNames(const CConnection& connection, std::vector<std::u16string>& names,
-                       const std::vector<DBObject>& entries, std::u16string_view catalog) {
-  if (connection.ownersSupported == 0) return;
+// Answers how many entries belong to the catalog (any, for an empty one).
+std::size_t CollectOwnerNames(const CConnection& connection, std::vector<std::u16string>& names,
+                              const std::vector<DBObject>& entries, std::u16string_view catalog) {
+  if (connection.ownersSupported == 0) return 0;
+  std::size_t inCatalog = 0;
   for (const DBObject& entry : entries) {
-    if (!catalog.empty() && entry.catalog != catalog) continue;
+    if (!catalog.empty() && !SameName(entry.catalog, catalog, Case::Sensitive)) continue;
+    ++inCatalog;
     if (!entry.owner.empty()) AddName(names, entry.owner);
   }
+  return inCatalog;
 }
 
 // Under a catalog, catalog and owner match exactly; an owner alone matches without regard to case,
@@ -73,9 +77,10 @@ std::vector<const DBObject*> FilterObjects(std::u16string_view catalog, std::u16
   for (const DBObject& entry : entries) {
     bool matches = true;
     if (!catalog.empty())
-      matches = entry.catalog == catalog && entry.owner == owner;
+      matches =
+          SameName(entry.catalog, catalog, Case::Sensitive) && SameName(entry.owner, owner, Case::Sensitive);
     else if (!owner.empty())
-      matches = TQLib201::EqualsNoCase(entry.owner, owner);
+      matches = SameName(entry.owner, owner, Case::Insensitive);
     if (matches) kept.push_back(&entry);
   }
   return kept;
@@ -187,9 +192,11 @@ std::vector<std::u16string> CConnection::GetCatalogNames() {
 
 std::vector<std::u16string> CConnection::GetOwnerNames(std::u16string_view catalog) {
   std::vector<std::u16string> names;
-  CollectOwnerNames(*this, names, tableList, catalog);
-  CollectOwnerNames(*this, names, procedureList, catalog);
-  if (names.empty() && !(tableList.empty() && procedureList.empty())) ownersSupported = 0;
+  const std::size_t inCatalog = CollectOwnerNames(*this, names, tableList, catalog) +
+                                CollectOwnerNames(*this, names, procedureList, catalog);
+  // Only the catalog's own entries tell that the driver has no owners: a catalog that the lists do
+  // not hold, such as one named in another case, tells nothing.
+  if (names.empty() && inCatalog != 0) ownersSupported = 0;
   return SortedDistinct(std::move(names));
 }
 
