@@ -97,10 +97,9 @@ TEST_P(LiteralRoundTrip, ALiteralReadsBackAsItsText) {
     ASSERT_EQ(literal.result, 0u) << ToUtf8(literal.text);
     const std::u16string id = ToUtf16(std::to_string(i));
     session_.Run(u"INSERT INTO literal_rows VALUES (" + id + u", " + literal.text + u")");
-    const std::u16string same = ToUtf16(profile.database.textLiteral(HexOfUtf8(texts_[i])));
-    EXPECT_EQ(Ids(session_, u"SELECT id FROM literal_rows WHERE id = " + id + u" AND s = " + same),
-              (std::vector<int64_t>{static_cast<int64_t>(i)}))
-        << ToUtf8(literal.text);
+    std::u16string same = u"SELECT id FROM literal_rows WHERE id = " + id;
+    same.append(u" AND s = ").append(ToUtf16(profile.database.textLiteral(HexOfUtf8(texts_[i]))));
+    EXPECT_EQ(Ids(session_, same), (std::vector<int64_t>{static_cast<int64_t>(i)})) << ToUtf8(literal.text);
     EXPECT_EQ(FirstText(session_, u"SELECT s FROM literal_rows WHERE id = " + id), texts_[i])
         << ToUtf8(literal.text);
   }

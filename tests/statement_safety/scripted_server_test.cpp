@@ -34,11 +34,14 @@ class ScriptedServer : public ::testing::Test {
   ScriptedServer()
       : log_(("statement_safety_" + TestName() + ".log").c_str()),
         scriptPath_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/statement_safety_" + TestName() + ".script") {}
+
+ public:
   ~ScriptedServer() override {
     logon_.reset();
     std::remove(testing::LocalPath(scriptPath_).c_str());
   }
 
+ protected:
   void LogOn(const std::vector<std::string>& script, const std::u16string& pairs = {},
              const std::u16string& database = {}) {
     logon_.reset();
