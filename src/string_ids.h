@@ -90,6 +90,9 @@ enum class Text : uint32_t {
   LongValueLengthUnknown = 76,
   // A value longer than its driver declared that the driver will not read again whole.
   ValueNotReadWhole = 77,
+  // A name that the statement needs quoted, on a driver without a quote character; answered with
+  // the failure code of the export whose statement it is.
+  NameCannotBeQuoted = 78,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

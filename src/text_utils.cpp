@@ -58,13 +58,6 @@ std::size_t FindNoCase(std::u16string_view text, std::u16string_view part) {
   return text.size();
 }
 
-void StripEnclosingQuotes(std::u16string& text) {
-  if (text.size() < 2) return;
-  const bool bracketed = text.front() == u'[' && text.back() == u']';
-  const bool quoted = text.front() == u'"' && text.back() == u'"';
-  if (bracketed || quoted) text = text.substr(1, text.size() - 2);
-}
-
 void QuoteString(std::u16string& text) {
   if (text.empty() || text.front() == u'"') return;
   text.insert(text.begin(), u'"');

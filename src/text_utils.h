@@ -29,8 +29,6 @@ std::size_t SkipBlanks(std::u16string_view text, std::size_t position);
 // it does not occur. An empty part occurs at 0.
 std::size_t FindNoCase(std::u16string_view text, std::u16string_view part);
 
-// Removes the first and the last character of a text enclosed in "[" and "]" or in double quotes.
-void StripEnclosingQuotes(std::u16string& text);
 // Encloses a non-empty text in double quotes unless it already starts with one.
 void QuoteString(std::u16string& text);
 

@@ -7,15 +7,32 @@
 namespace ovdb::qb {
 namespace {
 
+// A driver that reports no quote character for an unknown database is taken at its word.
 constexpr Dialect kOdbc{
-    u"ODBC", u'"', u'"', false, false, false, true, true, DateStyle::EscapeClause, BinaryStyle::None};
-constexpr Dialect kSqlite{
-    u"SQLite", u'"', u'"', false, false, false, true, true, DateStyle::PlainText, BinaryStyle::HexLiteral};
+    u"ODBC", 0, 0, BackslashText::Plain, false, true, true, DateStyle::EscapeClause, BinaryStyle::None};
+constexpr Dialect kSqlite{u"SQLite",
+                          u'"',
+                          u'"',
+                          BackslashText::Plain,
+                          false,
+                          true,
+                          true,
+                          DateStyle::PlainText,
+                          BinaryStyle::HexLiteral};
 constexpr Dialect kPostgreSql{
-    u"PostgreSQL", u'"', u'"', false, true, true, true, true, DateStyle::Keyword, BinaryStyle::DecodeHex};
-// MariaDB has no FULL OUTER JOIN, and reads a backslash in a string literal as an escape.
-constexpr Dialect kMariaDb{
-    u"MariaDB", u'`', u'`', true, false, true, false, true, DateStyle::Keyword, BinaryStyle::HexLiteral};
+    u"PostgreSQL",         u'"', u'"', BackslashText::EscapeString, true, true, true, DateStyle::Keyword,
+    BinaryStyle::DecodeHex};
+// MariaDB and MySQL have no FULL OUTER JOIN, and read a backslash in a string literal as an escape
+// unless the session's mode NO_BACKSLASH_ESCAPES is on.
+constexpr Dialect kMariaDb{u"MariaDB",
+                           u'`',
+                           u'`',
+                           BackslashText::Hexadecimal,
+                           true,
+                           false,
+                           true,
+                           DateStyle::Keyword,
+                           BinaryStyle::HexLiteral};
 
 struct DriverPattern {
   std::u16string_view part;  // upper case

@@ -20,16 +20,21 @@ enum class BinaryStyle {
   DecodeHex    // decode('01ff', 'hex')
 };
 
+// How a text that holds a backslash is written, where a server reads a backslash in a plain
+// literal by a setting of its own.
+enum class BackslashText {
+  Plain,         // 'a\b': the backslash is an ordinary character
+  EscapeString,  // E'a\\b': read so whatever the server's setting for plain literals
+  Hexadecimal    // _utf8mb4 X'615C62': read so in either of the session's backslash modes
+};
+
 struct Dialect {
   const char16_t* name;
-  // The identifier quotes when the connection reports none; 0 when the database has none either.
+  // The identifier quotes when the connection reports none; 0 when nothing is known of the
+  // database's quotes: only plain identifiers can then be written.
   char16_t defaultOpeningQuote;
   char16_t defaultClosingQuote;
-  // A backslash starts an escape sequence inside a string literal.
-  bool backslashEscapes;
-  // Backslashes are written in an E'...' literal, which reads them the same whatever the server's
-  // setting for plain literals.
-  bool escapeStringLiterals;
+  BackslashText backslashes;
   bool booleanKeywords;  // TRUE and FALSE; else 1 and 0
   bool fullOuterJoin;
   bool rightOuterJoin;

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "companions/querybuilder/name_rules.h"
 #include "companions/querybuilder/sql_text.h"
 #include "companions/querybuilder/value_literal.h"
 #include "ovdb/codes.h"
@@ -71,12 +72,16 @@ class QueryWriter {
 
   std::u16string QualifiedTableName(const DbTableInfo& table) const {
     if (!table.name || !*table.name) throw Unsupported(u"A table of the query has no name.");
+    return QualifiedTableName(table, table.name);
+  }
+
+  std::u16string QualifiedTableName(const DbTableInfo& table, std::u16string_view tableName) const {
     std::vector<std::u16string> qualifiers;
     for (const auto* qualifier : Items(table.qualifiers, table.nQualifiers)) {
       if (qualifier && *qualifier) qualifiers.push_back(quoting_.Quote(qualifier));
     }
     if (qualifiers.size() > 2) throw Unsupported(u"A table name has more than two qualifiers.");
-    auto name = quoting_.Quote(table.name);
+    auto name = quoting_.Quote(tableName);
     const char16_t catalogSeparator = Separator(options_ ? options_->catalogSeparator : u'\0');
     const char16_t ownerSeparator = Separator(options_ ? options_->ownerSeparator : u'\0');
     const bool catalogAtEnd = options_ && options_->catalogLocation == QueryBuilderCatalog_AtEnd;
@@ -332,7 +337,8 @@ class QueryWriter {
     }
     const auto* symbol = ComparisonSymbol(kind);
     if (!symbol) throw Unsupported(u"A condition has an unknown operator.");
-    if (value && value->kind != TypedValueKind_Field && IsNullValue(value)) {
+    // A leaf without a value, or with a value without data, compares with NULL.
+    if (IsNullValue(value)) {
       if (kind == DbCondition_Equal) return field + u" IS NULL";
       if (kind == DbCondition_NotEqual) return field + u" IS NOT NULL";
       throw Unsupported(u"Only equality can be asked of NULL.");
@@ -395,7 +401,8 @@ class QueryWriter {
       arguments.push_back(IsNullValue(value) ? u"NULL" : Bound(value));
     }
     Clauses clauses;
-    clauses.completeStatement = u"{call " + QualifiedTableName(procedure);
+    if (!procedure.name || !*procedure.name) throw Unsupported(u"The procedure of the query has no name.");
+    clauses.completeStatement = u"{call " + QualifiedTableName(procedure, ProcedureNameOf(procedure.name));
     if (!arguments.empty()) clauses.completeStatement += u"(" + Joined(arguments, u", ") + u")";
     clauses.completeStatement += u"}";
     return clauses;

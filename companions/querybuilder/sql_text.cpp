@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "companions/querybuilder/name_rules.h"
+#include "platform/utf.h"
+
 namespace ovdb::qb {
 namespace {
 
@@ -9,15 +12,17 @@ bool IsQuote(char16_t c) {
   return c != 0 && c != u' ';
 }
 
-bool IsPlainIdentifier(std::u16string_view name) {
-  if (name.empty()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char16_t c = name[i];
-    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-    const bool digit = c >= u'0' && c <= u'9';
-    if (!letter && !(digit && i > 0)) return false;
+// The text's UTF-8 bytes, which no setting of the session reads otherwise.
+std::u16string HexadecimalText(std::u16string_view text) {
+  constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  std::u16string literal = u"_utf8mb4 X'";
+  for (const char unit : platform::Utf16ToUtf8(text)) {
+    const auto byte = static_cast<unsigned char>(unit);
+    literal += kDigits[byte >> 4];
+    literal += kDigits[byte & 15];
   }
-  return true;
+  literal += u'\'';
+  return literal;
 }
 
 }  // namespace
@@ -55,11 +60,12 @@ std::u16string IdentifierQuoting::Quote(std::u16string_view name) const {
 
 std::u16string StringLiteral(const Dialect& dialect, std::u16string_view text) {
   const bool hasBackslash = text.find(u'\\') != std::u16string_view::npos;
-  const bool doubleBackslashes = dialect.backslashEscapes || (dialect.escapeStringLiterals && hasBackslash);
-  std::u16string literal = dialect.escapeStringLiterals && hasBackslash ? u"E'" : u"'";
+  if (hasBackslash && dialect.backslashes == BackslashText::Hexadecimal) return HexadecimalText(text);
+  const bool escapeString = hasBackslash && dialect.backslashes == BackslashText::EscapeString;
+  std::u16string literal = escapeString ? u"E'" : u"'";
   for (const char16_t c : text) {
     literal += c;
-    if (c == u'\'' || (c == u'\\' && doubleBackslashes)) literal += c;
+    if (c == u'\'' || (c == u'\\' && escapeString)) literal += c;
   }
   literal += u'\'';
   return literal;

@@ -231,17 +231,21 @@ TEST_F(BuildCommandTest, TellsTheCompanionEachDatabasesConventions) {
     const char16_t* driverFile;  // a part of the name that every build of the driver has
     DbChar quote;
     uint32_t catalogLocation;
+    // MariaDB's server is named to the companion, since any driver may speak to it.
+    const char16_t* profile;
   };
   const Case cases[] = {
-      {kSqlite, u"sqlite3odbc", u'"', QueryBuilderCatalog_None},
+      {kSqlite, u"sqlite3odbc", u'"', QueryBuilderCatalog_None, u"ODBC3Default"},
       {{"PostgreSQL", "OVDB_TEST_POSTGRES_DSN", "OVDB_TEST_POSTGRES_USER", "OVDB_TEST_POSTGRES_PASSWORD"},
        u"psqlodbc",
        u'"',
-       QueryBuilderCatalog_AtStart},
+       QueryBuilderCatalog_AtStart,
+       u"ODBC3Default"},
       {{"MariaDB", "OVDB_TEST_MARIADB_DSN", "OVDB_TEST_MARIADB_USER", "OVDB_TEST_MARIADB_PASSWORD"},
        u"maodbc",
        u'`',
-       QueryBuilderCatalog_AtStart},
+       QueryBuilderCatalog_AtStart,
+       u"MariaDB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database.name);
@@ -260,7 +264,7 @@ TEST_F(BuildCommandTest, TellsTheCompanionEachDatabasesConventions) {
     EXPECT_EQ(seen.catalogLocation, c.catalogLocation);
     EXPECT_NE(std::u16string(script().driverSeen).find(c.driverFile), std::u16string::npos)
         << ToUtf8(script().driverSeen);
-    EXPECT_EQ(std::u16string(script().profileSeen), u"ODBC3Default");
+    EXPECT_EQ(std::u16string(script().profileSeen), c.profile);
   }
 }
 

@@ -65,6 +65,9 @@ DbTableInfo Record(const char16_t* name, uint32_t type) {
 
 class FieldExportsTest : public ::testing::TestWithParam<const Profile*> {
  protected:
+  // The procedure rows_upto's parameters and fields, from a call with the host's value and from one
+  // with defaults.
+  void ExpectDescribedAndRun(const DbTableInfo& procedure);
   FieldExportsTest() : session_(GetParam()->database) {}
   void SetUp() override {
     ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors());
@@ -169,8 +172,14 @@ TEST_P(ProcedureFieldsTest, AStoredProcedureIsDescribedAndRunsWithTheHostsValues
   const Profile& profile = *GetParam();
   session_.Run(profile.dropProcedure);
   session_.Run(profile.createProcedure);
-  const DbTableInfo procedure = Record(u"rows_upto", DbTableType_StoredProcedure);
+  // A record of the form "Proc(name)" names the same procedure, wherever its name goes into SQL.
+  for (const char16_t* name : {u"rows_upto", u"Proc(rows_upto)"}) {
+    SCOPED_TRACE(ToUtf8(name));
+    ExpectDescribedAndRun(Record(name, DbTableType_StoredProcedure));
+  }
+}
 
+void FieldExportsTest::ExpectDescribedAndRun(const DbTableInfo& procedure) {
   ParameterList parameters;
   Errors errors;
   ASSERT_EQ(DbFetchTableParameters(session_.server(), &procedure, &parameters.count, &parameters.parameters,

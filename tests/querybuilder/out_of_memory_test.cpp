@@ -52,14 +52,14 @@ TEST(OutOfMemory, GeneratingAQueryAnswers10OrTheWholeStatement) {
   }
   QbFreeQuery(&produced);
   EXPECT_GT(allocations, 10);
-  EXPECT_EQ(
-      complete,
-      u"`c`.`na\"me`, SUM(`o`.`amount`)\n"
-      u"`customers` `c` LEFT OUTER JOIN `orders` `o` ON `c`.`id` = `o`.`customer`\n"
-      u"(`c`.`na\"me` <> 'O''Brien\\\\ --;' AND `c`.`id` IN (1, 2, 3) AND `o`.`amount` BETWEEN 1 AND 100)\n"
-      u"`c`.`na\"me`\n"
-      u"SUM(`o`.`amount`) > 5\n"
-      u"`c`.`na\"me` DESC\n");
+  EXPECT_EQ(complete,
+            u"`c`.`na\"me`, SUM(`o`.`amount`)\n"
+            u"`customers` `c` LEFT OUTER JOIN `orders` `o` ON `c`.`id` = `o`.`customer`\n"
+            u"(`c`.`na\"me` <> _utf8mb4 X'4F27427269656E5C202D2D3B' AND `c`.`id` IN (1, 2, 3) AND "
+            u"`o`.`amount` BETWEEN 1 AND 100)\n"
+            u"`c`.`na\"me`\n"
+            u"SUM(`o`.`amount`) > 5\n"
+            u"`c`.`na\"me` DESC\n");
 }
 
 TEST(OutOfMemory, ConvertingAValueAnswers10OrTheWholeLiteral) {

@@ -30,7 +30,7 @@ TEST_F(QueryText, JoinConditionsGroupsAndSortsPerDatabase) {
       {u"psqlodbcw.so", u'"',
        R"( SELECT "c"."na""me", SUM("o"."amount") FROM   "customers" "c" LEFT OUTER JOIN "orders" "o" ON "c"."id" = "o"."customer" WHERE  ("c"."na""me" <> E'O''Brien\\ --;' AND "c"."id" IN (1, 2, 3) AND "o"."amount" BETWEEN 1 AND 100) GROUP BY "c"."na""me" HAVING   SUM("o"."amount") > 5 ORDER BY "c"."na""me" DESC)"},
       {u"libmaodbc.so", u'`',
-       R"( SELECT `c`.`na"me`, SUM(`o`.`amount`) FROM   `customers` `c` LEFT OUTER JOIN `orders` `o` ON `c`.`id` = `o`.`customer` WHERE  (`c`.`na"me` <> 'O''Brien\\ --;' AND `c`.`id` IN (1, 2, 3) AND `o`.`amount` BETWEEN 1 AND 100) GROUP BY `c`.`na"me` HAVING   SUM(`o`.`amount`) > 5 ORDER BY `c`.`na"me` DESC)"},
+       R"( SELECT `c`.`na"me`, SUM(`o`.`amount`) FROM   `customers` `c` LEFT OUTER JOIN `orders` `o` ON `c`.`id` = `o`.`customer` WHERE  (`c`.`na"me` <> _utf8mb4 X'4F27427269656E5C202D2D3B' AND `c`.`id` IN (1, 2, 3) AND `o`.`amount` BETWEEN 1 AND 100) GROUP BY `c`.`na"me` HAVING   SUM(`o`.`amount`) > 5 ORDER BY `c`.`na"me` DESC)"},
   };
   for (const auto& c : cases) {
     SalesQuery sales;
@@ -164,7 +164,8 @@ TEST_F(QueryText, LiteralsPerDatabase) {
       {scalar(DbValueType_Date, &moment), "'2000-02-29'", "DATE '2000-02-29'", "DATE '2000-02-29'",
        "{d '2000-02-29'}"},
       {scalar(DbValueType_Decimal, &decimal), "-12.34", "-12.34", "-12.34", "-12.34"},
-      {scalar(DbValueType_String, text), R"('a''b\c')", R"(E'a''b\\c')", R"('a''b\\c')", R"('a''b\c')"},
+      {scalar(DbValueType_String, text), R"('a''b\c')", R"(E'a''b\\c')", R"(_utf8mb4 X'6127625C63')",
+       R"('a''b\c')"},
       {scalar(DbValueType_String, nullptr), "NULL", "NULL", "NULL", "NULL"},
   };
   for (const auto& c : cases) {

@@ -20,23 +20,6 @@ TEST(TextUtils, SkipBlanksStopsAtTheFirstOtherCharacterOrTheEnd) {
   EXPECT_EQ(SkipBlanks(u"ab", 7), 2u);
 }
 
-TEST(TextUtils, StripEnclosingQuotesNeedsAMatchingPair) {
-  struct Case {
-    std::u16string text;
-    std::u16string expected;
-  };
-  const Case cases[] = {{u"[dbo]", u"dbo"},
-                        {u"\"my table\"", u"my table"},
-                        {u"[mixed\"", u"[mixed\""},
-                        {u"\"", u"\""},
-                        {u"[]", u""},
-                        {u"plain", u"plain"}};
-  for (Case c : cases) {
-    StripEnclosingQuotes(c.text);
-    EXPECT_EQ(c.text, c.expected);
-  }
-}
-
 TEST(TextUtils, QuoteStringLeavesEmptyAndQuotedTextsAlone) {
   struct Case {
     std::u16string text;

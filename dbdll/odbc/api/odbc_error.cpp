@@ -53,6 +53,12 @@ std::u16string TextOf(const CError& error, std::u16string_view locale) {
   return LoadResourceString(static_cast<Text>(error.code), locale);
 }
 
+// An error of our own that refuses the text of a statement stands where the driver's failure of
+// that statement would, so it keeps the export's code.
+bool RefusesTheStatement(const CError& error) {
+  return error.code == static_cast<int32_t>(TextId(Text::NameCannotBeQuoted));
+}
+
 }  // namespace
 
 CErrorList CollectDiagnostics(SQLUSMALLINT handleType, SQLHENV henv, SQLHDBC hdbc, SQLHSTMT hstmt,
@@ -73,7 +79,7 @@ DbResult ErrorsToHostErrorChain(DbErrorInfo** chain, DbResult failureCode, const
   if (list.errors.empty()) return failureCode;
   const CError& last = list.errors.back();
   DbResult result = failureCode;
-  if (!last.fromDriver && failureCode != DbErr_LogonFailed) {
+  if (!last.fromDriver && failureCode != DbErr_LogonFailed && !RefusesTheStatement(last)) {
     result = OVConvertor{}.ErrorCodeForMessageId(static_cast<uint32_t>(last.code));
   }
   if (!chain) return result;

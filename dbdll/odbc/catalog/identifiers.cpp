@@ -1,7 +1,9 @@
 #include "dbdll/odbc/catalog/identifiers.h"
 
+#include <optional>
 #include <utility>
 
+#include "companions/querybuilder/name_rules.h"
 #include "dbdll/odbc/sql/query_builder_library.h"
 #include "dbdll/odbc/sql/statement_assembly.h"
 #include "dbdll/src/record_release.h"
@@ -16,16 +18,25 @@ bool QuotesIdentifiers(std::u16string_view quote) {
   return !quote.empty() && quote.find_first_not_of(u' ') != std::u16string_view::npos;
 }
 
-// Between the quote characters at both ends, every quote character is one of a doubled pair.
-bool IsWellQuoted(std::u16string_view text, std::u16string_view quote) {
-  if (quote.empty() || text.size() < 2 * quote.size() || !text.starts_with(quote) || !text.ends_with(quote))
-    return false;
-  std::u16string_view inside = text.substr(quote.size(), text.size() - 2 * quote.size());
-  for (std::size_t at = inside.find(quote); at != std::u16string_view::npos; at = inside.find(quote)) {
-    if (inside.substr(at + quote.size()).substr(0, quote.size()) != quote) return false;
-    inside.remove_prefix(at + 2 * quote.size());
+// The name inside the quotes, or nothing when the text is not one quoted name.
+std::optional<std::u16string> NameInQuotes(std::u16string_view text, std::u16string_view opening,
+                                           std::u16string_view closing) {
+  if (opening.empty() || closing.empty() || text.size() < opening.size() + closing.size() ||
+      !text.starts_with(opening) || !text.ends_with(closing))
+    return std::nullopt;
+  const std::u16string_view inside =
+      text.substr(opening.size(), text.size() - opening.size() - closing.size());
+  std::u16string name;
+  for (std::size_t at = 0; at < inside.size();) {
+    if (!inside.substr(at).starts_with(closing)) {
+      name += inside[at++];
+      continue;
+    }
+    if (!inside.substr(at + closing.size()).starts_with(closing)) return std::nullopt;
+    name.append(closing);
+    at += 2 * closing.size();
   }
-  return true;
+  return name;
 }
 
 // A drive ("C:\...") or a share ("\\server\...") as the catalog of a file-based driver.
@@ -40,32 +51,46 @@ DbChar* CopyOrNull(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string CConnection::QuoteIdentifier(std::u16string_view name, bool quote) const {
-  if (!quote) return std::u16string(name);
-  const std::u16string_view mark = identifierQuoteChar;
-  std::u16string quoted(mark);
-  if (!QuotesIdentifiers(mark)) {
-    quoted.append(name).append(mark);
-    return quoted;
-  }
-  // A quote character inside the name is doubled, so that the name cannot close the quotes early
-  // and go on as SQL of its own.
+std::u16string QuotedName(std::u16string_view name, std::u16string_view quote) {
+  std::u16string quoted(quote);
   for (std::size_t at = 0; at < name.size();) {
-    if (name.substr(at).starts_with(mark)) {
-      quoted.append(mark).append(mark);
-      at += mark.size();
+    if (!quote.empty() && name.substr(at).starts_with(quote)) {
+      quoted.append(quote).append(quote);
+      at += quote.size();
     } else {
       quoted += name[at++];
     }
   }
-  quoted.append(mark);
+  quoted.append(quote);
   return quoted;
 }
 
+bool IsQuotedName(std::u16string_view text, std::u16string_view opening, std::u16string_view closing) {
+  return NameInQuotes(text, opening, closing).has_value();
+}
+
+std::u16string UnquotedName(std::u16string_view text, std::u16string_view driverQuote) {
+  if (QuotesIdentifiers(driverQuote)) {
+    if (auto name = NameInQuotes(text, driverQuote, driverQuote)) return std::move(*name);
+  }
+  if (auto name = NameInQuotes(text, u"\"", u"\"")) return std::move(*name);
+  if (auto name = NameInQuotes(text, u"[", u"]")) return std::move(*name);
+  return std::u16string(text);
+}
+
+std::u16string CConnection::QuoteIdentifier(std::u16string_view name, bool quote) const {
+  if (!quote) return std::u16string(name);
+  if (QuotesIdentifiers(identifierQuoteChar)) return QuotedName(name, identifierQuoteChar);
+  // Without a quote character a name goes into SQL as it stands, which only a plain identifier
+  // may: any other could end the statement's text early and go on as SQL of its own.
+  if (qb::IsPlainIdentifier(name)) return std::u16string(name);
+  throw MakeInternalError(Text::NameCannotBeQuoted);
+}
+
 std::u16string CConnection::QuoteAlias(std::u16string_view alias) const {
-  if (QuotesIdentifiers(identifierQuoteChar) && IsWellQuoted(alias, identifierQuoteChar))
+  if (QuotesIdentifiers(identifierQuoteChar) && IsQuotedName(alias, identifierQuoteChar, identifierQuoteChar))
     return std::u16string(alias);
-  if (IsWellQuoted(alias, u"\"")) return std::u16string(alias);
+  if (IsQuotedName(alias, u"\"", u"\"")) return std::u16string(alias);
   return QuoteIdentifier(alias, true);
 }
 
@@ -114,17 +139,12 @@ void SplitQualifiedTableName(const CConnection& connection, std::u16string_view 
   if (!library) return;
   const bool mayHaveCatalog = connection.tableNameMayHaveCatalog != 0;
   if (!mayHaveCatalog && connection.ownersSupported == 0 && connection.catalogsSupported == 0) {
-    if (parts.name.empty()) {
-      parts.name = qualifiedName;
-      StripEnclosingQuotes(parts.name);
-    }
+    if (parts.name.empty()) parts.name = UnquotedName(qualifiedName, connection.identifierQuoteChar);
     return;
   }
-  const std::u16string profile =
-      connection.magicWand ? connection.magicWand->GetTypeProfileName() : std::u16string();
-  auto answer =
-      library->ExtractTableQualifiers(connection.GetDriverFileName(), profile, qualifiedName, parts.name,
-                                      QueryBuilderOptionsFor(connection, QualifiedNameUse::SplitTableName));
+  auto answer = library->ExtractTableQualifiers(
+      connection.GetDriverFileName(), QueryBuilderProfileFor(connection), qualifiedName, parts.name,
+      QueryBuilderOptionsFor(connection, QualifiedNameUse::SplitTableName));
   // A name the query builder cannot take apart keeps the parts the caller had.
   if (answer.result != DbErr_NoError) return;
   std::vector<std::u16string>& found = answer.value.qualifiers;

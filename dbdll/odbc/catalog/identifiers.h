@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,18 @@ struct TableNameParts {
   std::u16string owner;
   std::u16string name;
 };
+
+// The name between the quote text at both ends, each quote text inside it doubled, so that the
+// name cannot close the quotes early and go on as SQL of its own.
+std::u16string QuotedName(std::u16string_view name, std::u16string_view quote);
+
+// The name a text stands for: when the text is one name between quotes (the driver's quote text,
+// double quotation marks or brackets, a doubled closing quote inside standing for one), the name
+// inside; any other text stands for itself.
+std::u16string UnquotedName(std::u16string_view text, std::u16string_view driverQuote);
+
+// Whether the text is one name between that opening and closing quote, as QuotedName writes it.
+bool IsQuotedName(std::u16string_view text, std::u16string_view opening, std::u16string_view closing);
 
 // Takes the qualified name apart with the query builder, by the connection's conventions. An empty
 // name becomes the table name the split found; parts the split cannot tell (the query builder not

@@ -21,37 +21,12 @@
 namespace ovdb {
 namespace {
 
+// The split reads each quoted part as the name it quotes; reading it a second time would take the
+// quotes off a name that holds them.
 TableNameParts SplitWithoutQuotes(const CConnection& connection, std::u16string_view name) {
   TableNameParts parts;
   SplitQualifiedTableName(connection, name, parts);
-  StripEnclosingQuotes(parts.catalog);
-  StripEnclosingQuotes(parts.owner);
-  StripEnclosingQuotes(parts.name);
   return parts;
-}
-
-// A name the host wrote between quote characters, the driver's own or double quotes, stands for the
-// name inside them, where a doubled quote character is one.
-std::u16string Unquoted(std::u16string_view name, std::u16string_view driverQuote) {
-  for (const std::u16string_view quote : {driverQuote, std::u16string_view(u"\"")}) {
-    if (quote.empty() || quote == u" " || name.size() < 2 * quote.size() || !name.starts_with(quote) ||
-        !name.ends_with(quote))
-      continue;
-    const std::u16string_view inside = name.substr(quote.size(), name.size() - 2 * quote.size());
-    std::u16string plain;
-    bool wellFormed = true;
-    for (std::size_t at = 0; at < inside.size() && wellFormed;) {
-      if (!inside.substr(at).starts_with(quote)) {
-        plain += inside[at++];
-        continue;
-      }
-      wellFormed = inside.substr(at + quote.size()).starts_with(quote);
-      plain.append(quote);
-      at += 2 * quote.size();
-    }
-    if (wellFormed) return plain;
-  }
-  return std::u16string(name);
 }
 
 char16_t FoldedLetter(char16_t unit, bool upper) {
@@ -215,7 +190,7 @@ SoughtName ParseSoughtName(const CConnection& connection, std::u16string_view na
     sought.parts = SplitWithoutQuotes(connection, name);
     return sought;
   }
-  sought.parts.name = Unquoted(name, connection.identifierQuoteChar);
+  sought.parts.name = UnquotedName(name, connection.identifierQuoteChar);
   sought.hasSeparators = !connection.qualifierSeparators.empty() &&
                          name.find(connection.qualifierSeparators) != std::u16string_view::npos;
   if (connection.serverType == ServerType_Text) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "companions/querybuilder/name_rules.h"
 #include "dbdll/odbc/catalog/identifiers.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "dbdll/odbc/sql/statement_assembly.h"
@@ -11,34 +12,19 @@
 #include "dbdll/src/host_records.h"
 #include "dbdll/src/typed_value.h"
 #include "platform/decimal.h"
-#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
-
-constexpr std::u16string_view kProcedurePrefix = u"Proc(";
 
 bool TakesValue(const DbParameterInfo* parameter) {
   return parameter && (parameter->direction == DbParameterDirection_Input ||
                        parameter->direction == DbParameterDirection_InputOutput);
 }
 
-bool IsAsciiLetter(char16_t unit) {
-  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-}
-
-// A name every database reads as it stands in a call: a letter or "_", then letters, digits and "_".
-bool IsPlainIdentifier(std::u16string_view name) {
-  if (name.empty() || !(IsAsciiLetter(name.front()) || name.front() == u'_')) return false;
-  for (const char16_t unit : name) {
-    if (!(IsAsciiLetter(unit) || (unit >= u'0' && unit <= u'9') || unit == u'_')) return false;
-  }
-  return true;
-}
-
-// A part that is not a plain identifier could end the call early or change it, so it is quoted.
+// A part that is not a plain identifier could end the call early or change it, so it is quoted;
+// where the driver has no quote character, it is refused.
 std::u16string CallablePart(const CConnection& connection, std::u16string_view part) {
-  if (part.empty() || IsPlainIdentifier(part)) return std::u16string(part);
+  if (part.empty() || qb::IsPlainIdentifier(part)) return std::u16string(part);
   return connection.QuoteIdentifier(part, true);
 }
 
@@ -90,11 +76,7 @@ void FillProcedureQueryDefinition(DbQueryDefinition& query, const DbTableInfo& p
 }  // namespace
 
 std::u16string ProcedureNameOf(const DbTableInfo& procedure) {
-  const std::u16string_view name = procedure.name ? procedure.name : u"";
-  if (name.size() > kProcedurePrefix.size() && name.back() == u')' &&
-      TQLib201::EqualsNoCase(name.substr(0, kProcedurePrefix.size()), kProcedurePrefix))
-    return std::u16string(name.substr(kProcedurePrefix.size(), name.size() - kProcedurePrefix.size() - 1));
-  return std::u16string(name);
+  return std::u16string(qb::ProcedureNameOf(procedure.name ? procedure.name : u""));
 }
 
 std::optional<ProcedureInputs> FetchProcedureInputParameters(

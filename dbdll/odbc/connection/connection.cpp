@@ -1,6 +1,6 @@
 #include "dbdll/odbc/connection/connection.h"
 
-#include <array>
+#include <vector>
 
 #include "src/tracing.h"
 #include "tqlib/tqlib.h"
@@ -8,7 +8,8 @@
 namespace ovdb {
 namespace {
 
-// SQL_ATTR_CURRENT_CATALOG is read into a buffer of this many bytes.
+// SQL_ATTR_CURRENT_CATALOG is read into a buffer of this many bytes first; a longer name is read
+// again into one of the length the driver reported.
 constexpr SQLINTEGER kCatalogBufferBytes = 256;
 
 }  // namespace
@@ -92,10 +93,19 @@ std::u16string CConnection::GetDriverFileName() const {
 std::u16string CConnection::GetCurrentCatalog() {
   CheckCatalogSupport();
   if (!catalogsSupported || !odbcApi) return {};
-  std::array<char16_t, kCatalogBufferBytes / sizeof(char16_t)> buffer{};
+  std::vector<char16_t> buffer;
   SQLINTEGER bytes = 0;
   // Whatever the driver answers, a failure leaves the buffer empty and the catalog unknown.
-  odbcApi->GetConnectAttr(hdbc, SQL_ATTR_CURRENT_CATALOG, buffer.data(), kCatalogBufferBytes, &bytes);
+  const auto read = [&](std::size_t characters) {
+    buffer.assign(characters, u'\0');
+    bytes = 0;
+    return odbcApi->GetConnectAttr(hdbc, SQL_ATTR_CURRENT_CATALOG, buffer.data(),
+                                   static_cast<SQLINTEGER>(characters * sizeof(char16_t)), &bytes);
+  };
+  // SQL Server allows names of 128 characters, which do not fit the first buffer with their end.
+  const SQLRETURN first = read(kCatalogBufferBytes / sizeof(char16_t));
+  const std::size_t needed = bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(char16_t) + 1 : 0;
+  if (first == SQL_SUCCESS_WITH_INFO && needed > buffer.size()) read(needed);
   const std::u16string_view written(buffer.data(), buffer.size() - 1);
   return std::u16string(written.substr(0, written.find(u'\0')));
 }

@@ -24,7 +24,7 @@ DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query, 
     if (target.result != DbErr_NoError) return target.result;
     const ovdb::CConnection& connection = *target.connection;
     auto answer = target.library->GenerateQuery(
-        connection.GetDriverFileName(), connection.magicWand->GetTypeProfileName(), query, options,
+        connection.GetDriverFileName(), ovdb::QueryBuilderProfileFor(connection), query, options,
         ovdb::QueryBuilderOptionsFor(connection, ovdb::QualifiedNameUse::WriteStatement));
     if (answer.result != DbErr_NoError) {
       ovdb::HandErrorsToHost(std::move(answer.errors), errors);

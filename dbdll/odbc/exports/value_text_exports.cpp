@@ -4,6 +4,7 @@
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/query_builder_target.h"
+#include "dbdll/odbc/sql/statement_assembly.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 
@@ -20,7 +21,7 @@ DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value,
     if (target.result != DbErr_NoError) return target.result;
     const ovdb::CConnection& connection = *target.connection;
     auto answer = target.library->ConvertValueToString(connection.GetDriverFileName(),
-                                                       connection.magicWand->GetTypeProfileName(), *value,
+                                                       ovdb::QueryBuilderProfileFor(connection), *value,
                                                        first, second, flag != 0);
     if (answer.result != DbErr_NoError) {
       ovdb::HandErrorsToHost(std::move(answer.errors), errors);

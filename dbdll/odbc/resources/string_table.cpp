@@ -94,6 +94,9 @@ constexpr EnglishText kEnglish[] = {
     {Text::LongValueLengthUnknown, u"The ODBC driver did not report the length of a long value."},
     {Text::ValueNotReadWhole,
      u"The value is longer than the driver declared, and the driver does not read it again whole."},
+    {Text::NameCannotBeQuoted,
+     u"A name is not a plain identifier (letters, digits and underscores, not starting with a digit), "
+     u"and the ODBC driver has no quote character to write it in SQL."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "dbdll/odbc/dialects/magic_wand.h"
+#include "src/text_utils.h"
+
 namespace ovdb {
 namespace {
 
@@ -24,6 +27,11 @@ constexpr std::array<std::pair<ClauseMember, std::u16string_view>, 6> kClauseKey
 }};
 
 constexpr std::u16string_view kLineBreak = u"\r\n";
+
+// Servers whose literals depend on a setting of the session (a backslash is an escape unless
+// NO_BACKSLASH_ESCAPES is on) and that any driver may speak to: the companion knows them by their
+// name, which their SQL_DBMS_NAME begins with.
+constexpr std::array<std::u16string_view, 2> kServersNamedToTheCompanion{u"MySQL", u"MariaDB"};
 
 }  // namespace
 
@@ -56,6 +64,13 @@ QueryBuilderOptions QueryBuilderOptionsFor(const CConnection& connection, Qualif
   else
     options.catalogLocation = catalogLeads ? QueryBuilderCatalog_AtStart : QueryBuilderCatalog_AtEnd;
   return options;
+}
+
+std::u16string QueryBuilderProfileFor(const CConnection& connection) {
+  for (const std::u16string_view server : kServersNamedToTheCompanion) {
+    if (StartsWith(connection.dbmsName, server, Case::Insensitive)) return std::u16string(server);
+  }
+  return connection.magicWand ? connection.magicWand->GetTypeProfileName() : std::u16string();
 }
 
 std::optional<std::u16string> AssembleStatement(const QueryClauses& clauses, bool lineBreaks) {

@@ -26,6 +26,10 @@ enum class QualifiedNameUse { WriteStatement, SplitTableName };
 // separators by where the catalog stands) and the catalog location, as the companion reads them.
 QueryBuilderOptions QueryBuilderOptionsFor(const CConnection& connection, QualifiedNameUse use);
 
+// The type profile the companion is told: the dialect's, or the name of the database family where
+// the server's own name (SQL_DBMS_NAME) says more than the driver's file name can.
+std::u16string QueryBuilderProfileFor(const CConnection& connection);
+
 // The clauses joined with their keywords: the complete statement alone when there is one, else the
 // select list and every clause that is present. With lineBreaks a carriage return and line feed go
 // before each part. Nothing when there is neither a complete statement nor a select list.

@@ -53,14 +53,58 @@ TEST(QualifiedName, JoinsCatalogOwnerAndNameByTheDriversConventions) {
       // A quote inside a name is doubled, so that it cannot end the identifier.
       {kLeading, u"", u"a\"b", u"x\"; DROP TABLE t; --", true, u"\"a\"\"b\".\"x\"\"; DROP TABLE t; --\""},
       {kBacktick, u"db", u"", u"we`ird \"name\"", true, u"`db`.`we``ird \"name\"`"},
-      // A driver that cannot quote gets the name between its blanks, as it answered them.
-      {kNoQuoting, u"", u"", u"plain", true, u" plain "},
+      // A driver that cannot quote gets plain names as they stand.
+      {kNoQuoting, u"Sales", u"dbo", u"Orders_2", true, u"Sales.dbo.Orders_2"},
   };
   for (const Case& c : cases) {
     CConnection connection;
     Apply(connection, c.conventions);
     EXPECT_EQ(connection.BuildQualifiedName(c.catalog, c.owner, c.name, c.quote), c.expected)
         << "case " << &c - cases.data();
+  }
+}
+
+// Where the driver cannot quote, any part that is not a plain identifier is refused: written as it
+// stands it would go on as SQL of its own.
+TEST(QualifiedName, WithoutQuotesAPartThatIsNoPlainIdentifierIsRefused) {
+  CConnection connection;
+  Apply(connection, kNoQuoting);
+  for (const char16_t* part : {u"t1 where 0=1; delete from t2 --", u"2nd", u"a.b", u"\u00e9t\u00e9", u""}) {
+    EXPECT_THROW(connection.QuoteIdentifier(part, true), CErrorList);
+    EXPECT_EQ(connection.QuoteIdentifier(part, false), part);
+  }
+  EXPECT_THROW(connection.BuildQualifiedName(u"c", u"o w", u"t", true), CErrorList);
+  EXPECT_THROW(connection.QuoteAlias(u"a; --"), CErrorList);
+  EXPECT_EQ(connection.QuoteAlias(u"_a1"), u"_a1");
+}
+
+// Unquoting undoes what quoting did, for the driver's quote, double quotes and brackets alike; a
+// text that is not one well-formed quoted name stands for itself.
+TEST(QualifiedName, AQuotedNameReadsAsTheNameItQuotes) {
+  struct Case {
+    const char16_t* driverQuote;
+    const char16_t* text;
+    const char16_t* name;
+  };
+  const std::vector<Case> cases = {
+      {u"\"", u"[dbo]", u"dbo"},
+      {u"\"", u"\"my table\"", u"my table"},
+      {u"\"", u"\"a\"\"b\"", u"a\"b"},
+      {u"\"", u"[a]]b]", u"a]b"},
+      {u"`", u"`x``y`", u"x`y"},
+      {u"`", u"\"x\"", u"x"},
+      {u" ", u"`x`", u"`x`"},
+      {u"\"", u"\"a\"b\"", u"\"a\"b\""},
+      {u"\"", u"[mixed\"", u"[mixed\""},
+      {u"\"", u"\"", u"\""},
+      {u"\"", u"[]", u""},
+      {u"\"", u"plain", u"plain"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnquotedName(c.text, c.driverQuote), c.name) << "case " << &c - cases.data();
+    if (std::u16string_view(c.driverQuote) != u" ") {
+      EXPECT_EQ(UnquotedName(QuotedName(c.name, c.driverQuote), c.driverQuote), c.name);
+    }
   }
 }
 
