@@ -1,7 +1,7 @@
-// Tables and columns named from a fixed seed with every awkward character, on SQLite, PostgreSQL and
-// MariaDB: each is listed, looked up by its quoted, qualified and (where it has no separator) plain
-// name, described and queried from the catalog's own records, and every name comes back as the
-// database's own SQL reports it.
+// Tables, columns, procedures and (on PostgreSQL) schemas named from a fixed seed with every awkward
+// character, on SQLite, PostgreSQL and MariaDB: each is listed, looked up by its quoted, qualified and (where
+// it has no separator) plain name, described and queried from the catalog's own records, and every name comes
+// back as the database's own SQL reports it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,9 +328,56 @@ TEST_P(GeneratedProcedureNamesTest, EveryProcedureIsFoundWithItsParametersAsMade
   }
 }
 
+// The databases where the test's user may make owners: PostgreSQL's schemas. (MariaDB's owners are
+// databases, which the user may not make.)
+using GeneratedOwnerNamesTest = GeneratedNamesTest;
+
+// Schemas named from the seed, each holding a table of the same name as a table in the others: the
+// qualified name finds the table of its own schema, which the database's own SQL lists there, and
+// the query that DbBuildCommand writes from the record returns that schema's row.
+TEST_P(GeneratedOwnerNamesTest, EveryOwnerIsFoundAndQueriedAsMade) {
+  Names schemas;
+  std::mt19937 random(20270104);
+  std::uniform_int_distribution<std::size_t> pick(0, tables_.size() - 1);
+  std::set<std::u16string> folded;
+  while (schemas.size() < 5) {
+    // The table names make good owner names: every awkward character, each name once.
+    const std::u16string name = u"ns_" + tables_[pick(random)].substr(3);
+    if (Utf8Bytes(name) <= GetParam()->longestBytes && folded.insert(Lower(name)).second)
+      schemas.push_back(name);
+  }
+  const std::u16string table = u"ng_in_owner";
+  for (std::size_t i = 0; i < schemas.size(); ++i) {
+    TryRun(session_, u"DROP SCHEMA IF EXISTS " + Quoted(schemas[i]) + u" CASCADE");
+    session_.Run(u"CREATE SCHEMA " + Quoted(schemas[i]));
+    session_.Run(u"CREATE TABLE " + Quoted(schemas[i]) + u"." + Quoted(table) + u" (id integer)");
+    session_.Run(u"INSERT INTO " + Quoted(schemas[i]) + u"." + Quoted(table) + u" VALUES (" +
+                 NumberText(Value(i)) + u")");
+  }
+  for (std::size_t i = 0; i < schemas.size(); ++i) {
+    SCOPED_TRACE("owner " + ToUtf8(schemas[i]));
+    EXPECT_EQ(Query(u"SELECT table_name FROM information_schema.tables WHERE table_schema = " +
+                    Literal(schemas[i])),
+              Names{table});
+    const std::u16string qualified = Quoted(schemas[i]) + u"." + Quoted(table);
+    DbTableInfo* record = nullptr;
+    Errors errors;
+    ASSERT_EQ(DbFetchTableInfo(session_.server(), qualified.c_str(), &record, &errors.head), 0u)
+        << ToUtf8(errors.Text());
+    EXPECT_EQ(std::u16string(record->name), table);
+    EXPECT_EQ(Fields(*record), Names{u"id"});
+    EXPECT_EQ(ValueThroughQuery(session_, record), Value(i));
+    DbFreeTableInfo(record);
+  }
+  for (const std::u16string& schema : schemas)
+    TryRun(session_, u"DROP SCHEMA IF EXISTS " + Quoted(schema) + u" CASCADE");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedNamesTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),
                          [](const auto& test) { return std::string(test.param->database.name); });
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedProcedureNamesTest, ::testing::Values(&kPostgres, &kMariaDb),
+                         [](const auto& test) { return std::string(test.param->database.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, GeneratedOwnerNamesTest, ::testing::Values(&kPostgres),
                          [](const auto& test) { return std::string(test.param->database.name); });
 
 }  // namespace
