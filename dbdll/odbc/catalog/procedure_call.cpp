@@ -79,6 +79,11 @@ std::u16string ProcedureNameOf(const DbTableInfo& procedure) {
   return std::u16string(qb::ProcedureNameOf(procedure.name ? procedure.name : u""));
 }
 
+std::u16string WritableProcedureName(const CConnection& connection, const DbTableInfo& procedure) {
+  const CatalogOwner qualifiers = GetTableQualifiers(&connection, &procedure);
+  return CallableProcedureName(connection, qualifiers, ProcedureNameOf(procedure));
+}
+
 std::optional<ProcedureInputs> FetchProcedureInputParameters(
     CConnection* connection, const DbTableInfo* procedure,
     std::span<const DbParameterInfo* const> parameters) {

@@ -28,6 +28,11 @@ struct ProcedureInputs {
 // The procedure's name as the catalog knows it: a host name of the form "Proc(name)" stands for name.
 std::u16string ProcedureNameOf(const DbTableInfo& procedure);
 
+// The procedure's qualified name as it goes into a call. Where the driver has no quote character and a
+// part is no plain identifier it throws Text::NameCannotBeQuoted, which the exports answer with their
+// failure code.
+std::u16string WritableProcedureName(const CConnection& connection, const DbTableInfo& procedure);
+
 // Nothing for a missing connection or record. Throws the catalog's diagnostics.
 std::optional<ProcedureInputs> FetchProcedureInputParameters(
     CConnection* connection, const DbTableInfo* procedure,

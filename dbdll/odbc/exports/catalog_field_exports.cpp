@@ -107,6 +107,9 @@ DbResult PrepareProcedureCall(DbServerHandle& server, CRowset& rowset, const DbT
     parameters = Parameters(fetched.items, fetched.count);
     values = nullptr;
   }
+  // The query builder refuses a name it cannot write with 13, which this export does not answer: the
+  // driver's own refusal comes first, as for a table's name.
+  if (rowset.connection) WritableProcedureName(*rowset.connection, procedure);
   QueryDefinition definition;
   const DbResult built = BuildProcedureQueryDefinition(&definition.query, procedure, parameters, values);
   if (built != DbErr_NoError) return built;
