@@ -27,6 +27,8 @@ using logon_testing::ToUtf8;
 using testing::UncountedAllocations;
 
 constexpr DbChar kTable[] = u"items";
+// A locale longer than a short text holds in place, so that copying it allocates, and may fail.
+constexpr DbChar kLocale[] = u"zh-Hant-TW";
 // SQLite's driver binds no column beside long ones, so the bound read asks for the short ones.
 constexpr DbChar kShortQuery[] = u"SELECT id, name, amount FROM items ORDER BY id";
 constexpr DbChar kQuery[] = u"SELECT id, name, amount, note, picture FROM items ORDER BY id";
@@ -215,7 +217,7 @@ Dialog FillDialog(Host& host, std::u16string_view dataSource) {
   saved.properties = &emptyCollection;
   DbLogonInfo* raw = nullptr;
   const DbResult result = host.Ask("DbFetchLogonUIInfo", {DbErr_DatabaseFailure}, [&](DbErrorInfo**) {
-    return DbFetchLogonUIInfo(nullptr, &saved, nullptr, u"en", &raw);
+    return DbFetchLogonUIInfo(nullptr, &saved, nullptr, kLocale, &raw);
   });
   Dialog dialog(raw);
   if (result != DbErr_NoError) return nullptr;
@@ -259,7 +261,7 @@ Server LogOn(Host& host, DbPropertyCollection& tree) {
   DbServerHandle* server = nullptr;
   const DbResult result =
       host.Ask("DbLogonServer", {DbErr_LogonFailed, DbErr_Unexpected}, [&](DbErrorInfo** errors) {
-        return DbLogonServer(&logon, &completed, nullptr, nullptr, u"en", &server, errors);
+        return DbLogonServer(&logon, &completed, nullptr, nullptr, kLocale, &server, errors);
       });
   DbFreeLogonInfo(completed);
   if (result == DbErr_NoError && !server) host.Problem("DbLogonServer answered 0 without a handle");

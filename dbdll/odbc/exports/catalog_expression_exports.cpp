@@ -48,7 +48,7 @@ DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, u
   field->nBytesInField = 0;
   field->stringKind = 0;
   field->precision = 0;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;

@@ -193,7 +193,7 @@ DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, ui
   if (fields) *fields = nullptr;
   if (!server || !table || !table->name || !count || !fields || (nParameters > 0 && !parameters))
     return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&] {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&] {
     return ovdb::FetchFields(*server, *table, ovdb::Parameters(parameters, nParameters), values, *count,
                              *fields, errors);
   });
@@ -205,7 +205,7 @@ DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table
   if (!server || !table || !table->name || !count || !parameters) return DbErr_InvalidArgument;
   // Only a stored procedure has parameters; the count is left as the host gave it.
   if (table->type != DbTableType_StoredProcedure) return DbErr_NoError;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors,
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors,
                        [&] { return ovdb::FetchParameters(*server, *table, *count, *parameters); });
 }
 

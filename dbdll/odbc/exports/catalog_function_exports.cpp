@@ -12,7 +12,7 @@ DbResult DbGetServerFunctionInfo(DbServerHandle* server, uint32_t mode, ServerFu
       mode > static_cast<uint32_t>(ovdb::ServerFunctionMode::All))
     return DbErr_InvalidArgument;
   *answer = nullptr;
-  return ovdb::Guarded(DbErr_Unexpected, server->GetLocale(), nullptr, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_Unexpected, *server, nullptr, [&]() -> DbResult {
     // The answer is the host's from here on, whatever comes after.
     *answer = new ServerFunctionInfo{sizeof(ServerFunctionInfo), 0, nullptr};
     ovdb::CConnection* connection = server->PrimaryConnection();

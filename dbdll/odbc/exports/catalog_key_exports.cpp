@@ -82,7 +82,7 @@ DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
   if (keys) *keys = nullptr;
   if (count) *count = 0;
   if (!server || (!primary && !foreign) || !count || !keys) return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;
@@ -114,7 +114,7 @@ DbResult DbFetchTableIndexes(DbServerHandle* server, const DbTableInfo* table, u
   }
   *count = 0;
   *indexes = nullptr;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;

@@ -78,7 +78,7 @@ DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions
                                 const DbTableQualifier* node, DbTableQualifier*** qualifiers, uint32_t* count,
                                 DbErrorInfo** errors) {
   if (!server || !request || !qualifiers || !count) return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;
@@ -108,7 +108,7 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
   if (!server || !request || !tables || !count) return DbErr_InvalidArgument;
   // The host lists objects under a path only once the tree has no level left to expand.
   if (server->qualifierLevel != ovdb::QualifierLevel_None && (path || flag != 0)) return DbErr_NoError;
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;

@@ -12,7 +12,7 @@ DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name, const Db
                             DbTableInfo** table, DbErrorInfo** errors) {
   if (!server || !name || !table) return DbErr_InvalidArgument;
   *table = nullptr;
-  return ovdb::Guarded(DbErr_TableInfoFailed, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_TableInfoFailed, *server, errors, [&]() -> DbResult {
     DbTableInfoOptions settings;
     ovdb::CopyDbTableInfoOptions(settings, options);
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);

@@ -144,6 +144,6 @@ DbResult DbGetInfo(DbServerHandle* server, uint32_t id, uint32_t* answer, void* 
   const ovdb::CConnection* connection = server->PrimaryConnection();
   if (!connection) return DbErr_Unexpected;
   // Reading a list setting may run out of memory.
-  return ovdb::Guarded(DbErr_Unexpected, server->GetLocale(), nullptr,
+  return ovdb::Guarded(DbErr_Unexpected, *server, nullptr,
                        [&] { *answer = ovdb::ServerAnswer(*server, *connection, id); });
 }

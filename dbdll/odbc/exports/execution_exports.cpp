@@ -93,7 +93,7 @@ DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefi
                         DbRowsetHandle** rowset, void* /*reserved2*/, DbErrorInfo** errors) {
   if (query) ovdb::TraceQueryDefinition(query);
   if (!server || !rowset) return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_ExecuteFailed, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_ExecuteFailed, *server, errors, [&]() -> DbResult {
     if (*rowset) return ovdb::PollRunningStatement(**rowset);
     return ovdb::StartStatement(*server, mode, query, options, text, rowset);
   });

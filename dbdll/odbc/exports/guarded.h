@@ -2,6 +2,7 @@
 // so that nothing thrown inside the driver reaches the host.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -32,6 +33,24 @@ template <typename Work>
 DbResult Guarded(DbResult failureCode, std::u16string_view locale, DbErrorInfo** errors,
                  Work&& work) noexcept {
   try {
+    return ResultOfWork(work);
+  } catch (...) {
+    return ResultOfCurrentException(failureCode, locale, errors);
+  }
+}
+
+// The same, with the failure told in the locale of the handle the work runs on. The handle keeps
+// its locale as a text of its own, and copying a long one (such as "zh-Hant-TW") may run out of
+// memory: the copy is made inside the guard, so that it answers DbErr_OutOfMemory like any other
+// allocation of the work.
+template <typename Handle, typename Work>
+requires requires(const Handle& handle) {
+  handle.GetLocale();
+}
+DbResult Guarded(DbResult failureCode, const Handle& handle, DbErrorInfo** errors, Work&& work) noexcept {
+  std::u16string locale;
+  try {
+    locale = handle.GetLocale();
     return ResultOfWork(work);
   } catch (...) {
     return ResultOfCurrentException(failureCode, locale, errors);

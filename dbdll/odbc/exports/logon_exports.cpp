@@ -34,7 +34,7 @@ DbResult DbLogoffServer(DbServerHandle* server, void* /*reserved*/) {
 DbResult DbFetchServerName(DbServerHandle* server, DbChar** name, void* /*reserved*/) {
   if (!server || !name) return DbErr_InvalidArgument;
   *name = nullptr;
-  return ovdb::Guarded(DbErr_Unexpected, server->GetLocale(), nullptr, [&] {
+  return ovdb::Guarded(DbErr_Unexpected, *server, nullptr, [&] {
     const ovdb::CConnection* primary = server->PrimaryConnection();
     if (!primary) return DbErr_Unexpected;
     if (!primary->isConnected) return DbErr_NoServerName;

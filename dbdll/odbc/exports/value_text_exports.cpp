@@ -16,7 +16,7 @@ DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value,
   // Ranges, lists and references have no single literal; refuse them before any connection is opened.
   if (value->kind != TypedValueKind_Scalar) return DbErr_NotSupported;
   // A driver failure on the way (a clone that cannot be opened) answers 1 with its chain.
-  return ovdb::Guarded(DbErr_DatabaseFailure, server->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server);
     if (target.result != DbErr_NoError) return target.result;
     const ovdb::CConnection& connection = *target.connection;
