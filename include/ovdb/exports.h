@@ -53,7 +53,10 @@ OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** com
                                      DbServerHandle** server, DbErrorInfo** errors);
 
 /* Disconnects every connection of the handle and releases it (null accepted). A connection handle
-   the host lent at logon stays open. Close every rowset of the handle first. Answers 0. */
+   the host lent at logon stays open. Close every rowset of the handle first; a rowset left open has
+   its statement closed here, and its handle then serves only DbCloseRowset, which releases it:
+   DbReadRecord(Ex), DbReadFieldValue and DbCancelQuery answer 11, DbFetchRowsetFields and the
+   bindings 12. Answers 0. */
 OVDB_EXTERN_C DbResult DbLogoffServer(DbServerHandle* server, void* reserved);
 
 /* The display name of the logon's data source, with any password hidden; free it with DbFreeString.
@@ -113,7 +116,8 @@ OVDB_EXTERN_C DbResult DbConvertValueToString(DbServerHandle* server, const Type
 
    Calling order: DbBuildCommand; DbExecuteQuery with its text and *rowset null; while it answers 300,
    DbExecuteQuery again with the same handle; DbFetchRowsetFields, DbBindToField(Ex), DbReadRecord(Ex)
-   and DbReadFieldValue; DbCloseRowset, always before DbLogoffServer. A rowset handle and its
+   and DbReadFieldValue; DbCloseRowset, before DbLogoffServer (a rowset closed after it is released
+   all the same). A rowset handle and its
    bindings are used by one thread at a time. */
 
 /* The handle of one executed statement and its result set. Opaque to the host; made by

@@ -69,6 +69,9 @@ class QuerySession {
   bool LoggedOn() const { return logon_ && logon_->result == DbErr_NoError; }
   std::u16string LogonErrors() const { return logon_ ? logon_->AllErrorText() : u""; }
 
+  // Ends the logon as a host that abandons a session does, with its rowsets still open.
+  void LogOff() { logon_.reset(); }
+
   // Runs a statement that returns no rows; fails the test when it fails.
   void Run(const std::u16string& sql);
   // The rowset of a query; null (and a test failure) when it fails.

@@ -177,6 +177,24 @@ TEST_P(RowsetExportsTest, AStatementWithoutAResultHasNoFields) {
   if (name == "MariaDB") session_.Run(u"DROP PROCEDURE IF EXISTS no_rows_here");
 }
 
+// A host that gives up a session after an error logs off first and closes its rowsets afterwards:
+// the logoff closes their statements, and what is left of each rowset is released without a call
+// to the connection that has gone. A rowset read before its close says that it has no statement.
+TEST_P(RowsetExportsTest, RowsetsClosedAfterTheirLogoffAreReleased) {
+  Rowset reading = session_.Open(u"SELECT 1 UNION ALL SELECT 2");
+  ASSERT_TRUE(reading);
+  Binding binding = Bind(reading.get(), 1);
+  ASSERT_EQ(Fetch(reading.get()), 0u);
+  // Opened while the first still has rows, so that it runs on a clone where the driver needs one.
+  Rowset second = session_.Open(u"SELECT 3");
+  ASSERT_TRUE(second);
+  session_.LogOff();
+  EXPECT_EQ(Fetch(reading.get()), static_cast<DbResult>(DbErr_Unexpected));
+  EXPECT_EQ(Read(reading.get(), binding.get(), 0).result, static_cast<DbResult>(DbErr_Unexpected));
+  EXPECT_EQ(DbCloseRowset(second.release(), nullptr), 0u);
+  EXPECT_EQ(DbCloseRowset(reading.release(), nullptr), 0u);
+}
+
 TEST_P(RowsetExportsTest, RefusesMissingArguments) {
   EXPECT_EQ(DbExecuteQuery(nullptr, 0, nullptr, nullptr, u"SELECT 1", nullptr, nullptr, nullptr, nullptr),
             static_cast<DbResult>(DbErr_InvalidArgument));

@@ -31,6 +31,7 @@ CConnection::CConnection(bool allocateNow) {
 }
 
 CConnection::~CConnection() {
+  CloseRowsets();
   try {
     Disconnect();
   } catch (const CErrorList&) {

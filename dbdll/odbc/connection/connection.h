@@ -25,6 +25,7 @@
 
 namespace ovdb {
 
+class CRowset;
 struct ForeignKeyInfo;
 struct IndexInfo;
 
@@ -211,6 +212,12 @@ class CConnection {
   uint32_t autoCommit{};
   // The diagnostics of the last failed SQLDriverConnect without prompt.
   CErrorList lastErrors;
+  // The newest of the rowsets whose statements run on this connection, which link the others. The
+  // connection closes them before it disconnects: a host may close a rowset after its logoff, and
+  // the rowset must then find nothing left to free through a call layer that has gone.
+  CRowset* newestRowset = nullptr;
+  // Lets each of them go (CRowset::LetGoOfConnection); defined with the rowset.
+  void CloseRowsets() noexcept;
 
  private:
   // Shares the process's environment when the setting lists the driver's file.

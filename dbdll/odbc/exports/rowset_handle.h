@@ -20,8 +20,9 @@ struct DbRowsetHandle {
   // Closes the cursor and frees the statement; the rowset traces and drops a failure to do so.
   virtual ~DbRowsetHandle();
 
-  // Null until the statement has been allocated.
-  ovdb::CRowset* Rowset() const { return rowset_.get(); }
+  // Null until the statement has been allocated, and once the logon it ran on has ended: the logoff
+  // closes the statement, and the host may still hold the handle to close it.
+  ovdb::CRowset* Rowset() const { return rowset_ && rowset_->HasStatement() ? rowset_.get() : nullptr; }
   void SetRowset(std::unique_ptr<ovdb::CRowset> rowset) { rowset_ = std::move(rowset); }
 
   const ovdb::OVConvertor& Convertor() const { return convertor_; }

@@ -42,12 +42,51 @@ CRowset::CRowset(SQLHSTMT hostStatement, std::unique_ptr<COdbcapi> ownApi,
       ownedDialect_(std::move(ownDialect)) {}
 
 CRowset::~CRowset() {
-  if (!statementOpen && ownsStatement) return;
+  if (statementOpen || !ownsStatement) {
+    try {
+      Close();
+    } catch (...) {
+      Trace(TraceLevel::Failure, u"Fail to close the rowset");
+    }
+  }
+  UnlinkFromConnection();
+}
+
+void CRowset::LetGoOfConnection() noexcept {
   try {
     Close();
   } catch (...) {
     Trace(TraceLevel::Failure, u"Fail to close the rowset");
   }
+  UnlinkFromConnection();
+  // A statement that could not be freed went with its connection.
+  statement = SQL_NULL_HSTMT;
+  statementOpen = false;
+  connection = nullptr;
+  api = nullptr;
+  dialect = nullptr;
+}
+
+void CConnection::CloseRowsets() noexcept {
+  while (newestRowset) newestRowset->LetGoOfConnection();
+}
+
+void CRowset::LinkToConnection() {
+  olderOnConnection_ = connection->newestRowset;
+  if (olderOnConnection_) olderOnConnection_->newerOnConnection_ = this;
+  connection->newestRowset = this;
+  linked_ = true;
+}
+
+void CRowset::UnlinkFromConnection() {
+  if (!linked_) return;
+  if (olderOnConnection_) olderOnConnection_->newerOnConnection_ = newerOnConnection_;
+  if (newerOnConnection_)
+    newerOnConnection_->olderOnConnection_ = olderOnConnection_;
+  else
+    connection->newestRowset = olderOnConnection_;
+  olderOnConnection_ = newerOnConnection_ = nullptr;
+  linked_ = false;
 }
 
 void CRowset::AllocStatement(CConnection& owner) {
@@ -60,6 +99,7 @@ void CRowset::AllocStatement(CConnection& owner) {
     throw MakeStatementError(SQL_HANDLE_DBC);
   statement = handle;
   statementOpen = true;
+  LinkToConnection();
 }
 
 // ---- Statements ----

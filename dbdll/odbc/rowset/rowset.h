@@ -1,9 +1,10 @@
 // One ODBC statement and its result set: executing it, describing and binding its columns, fetching
 // its rows one at a time and reading their values, long ones included.
 //
-// A rowset made on a connection borrows the connection's call layer and dialect and must be destroyed
-// before the connection. A rowset made for attaching wraps a statement of the host's, which it never
-// frees, and owns the call layer and dialect it is given. A rowset is used by one thread at a time.
+// A rowset made on a connection borrows the connection's call layer and dialect. A connection that goes
+// first closes the statements of its rowsets, which are then left without one. A rowset made for attaching
+// wraps a statement of the host's, which it never frees, and owns the call layer and dialect it is given. A
+// rowset is used by one thread at a time.
 //
 // Every operation throws a CErrorList when the driver fails: the statement's diagnostics, or the
 // connection's for the allocation of the statement.
@@ -76,6 +77,12 @@ class CRowset {
   // Releases the parameter copies, closes the cursor and frees the statement; a rowset for attaching
   // gives up its call layer and dialect and leaves the statement alone.
   void Close();
+  // Closes the statement of a rowset whose connection is about to go, as Close does, and drops the
+  // connection, its call layer and its dialect; the rowset answers as one without a statement from
+  // then on, and its destruction calls nothing. A failure to close is traced.
+  void LetGoOfConnection() noexcept;
+  // False for a rowset that has let go of its connection, or closed the statement it was attached to.
+  bool HasStatement() const { return api != nullptr; }
   // The diagnostics of the handle that the type picks; null handles stand for the rowset's own.
   CErrorList MakeStatementError(SQLSMALLINT handleType = SQL_HANDLE_STMT, SQLHENV henv = SQL_NULL_HENV,
                                 SQLHDBC hdbc = SQL_NULL_HDBC, SQLHSTMT hstmt = SQL_NULL_HSTMT) const;
@@ -193,6 +200,9 @@ class CRowset {
   struct BoundParameter;
 
   void AllocStatement(CConnection& connection);
+  // Enters the rowset in its connection's list, or takes it out; neither allocates.
+  void LinkToConnection();
+  void UnlinkFromConnection();
   // The column count of the statement's first result that has columns, moving past row counts; a
   // statement with none, such as a setting or a procedure that returns no rows, throws
   // Text::NoResultColumns, which an export answers with DbErr_FieldNotFound, and does so again
@@ -266,6 +276,10 @@ class CRowset {
   KeptLongValues keptLongValues_;
   // The ordinals of the columns bound by BindCol or through the row descriptor.
   std::vector<SQLSMALLINT> boundOrdinals_;
+  // The neighbours in the list of the connection's rowsets (CConnection::newestRowset).
+  CRowset* olderOnConnection_ = nullptr;
+  CRowset* newerOnConnection_ = nullptr;
+  bool linked_ = false;
   std::unique_ptr<COdbcapi> ownedApi_;
   std::unique_ptr<CMagicWand> ownedDialect_;
 };
