@@ -76,8 +76,8 @@ OVDB_EXTERN_C DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo*
 
 /* The logon dialog to show: a fresh one when the saved logon's collection is empty, else the dialog
    rebuilt with the saved values and the page to open on. Free it with DbFreeLogonInfo; *dialog may
-   be set also when it answers 10. Answers 0; 12 for a null argument or collection; 1 when the data
-   sources cannot be listed; 10 when memory runs out. */
+   be set also when it answers 10, and is null with any other failure. Answers 0; 12 for a null
+   argument or collection; 1 when the data sources cannot be listed; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbFetchLogonUIInfo(void* reserved1, const DbLogonInfo* saved, void* reserved2,
                                           const DbChar* locale, DbLogonInfo** dialog);
 

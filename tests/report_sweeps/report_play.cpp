@@ -220,6 +220,10 @@ Dialog FillDialog(Host& host, std::u16string_view dataSource) {
     return DbFetchLogonUIInfo(nullptr, &saved, nullptr, kLocale, &raw);
   });
   Dialog dialog(raw);
+  // Only running out of memory may leave a dialog behind a failure; a host that frees it then alone
+  // would leak any other.
+  if (result != DbErr_NoError && result != DbErr_OutOfMemory && raw)
+    host.Problem("DbFetchLogonUIInfo answered " + std::to_string(result) + " and left a dialog");
   if (result != DbErr_NoError) return nullptr;
   if (!dialog || !dialog->properties) {
     host.Problem("DbFetchLogonUIInfo answered 0 without a dialog");

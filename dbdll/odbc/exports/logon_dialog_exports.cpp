@@ -32,8 +32,9 @@ DbResult DbFetchLogonUIInfo(void* /*reserved1*/, const DbLogonInfo* saved, void*
   if (!saved || !saved->properties) return DbErr_InvalidArgument;
   const std::u16string_view language = TQLib201::View(locale);
   // The record goes to the host first, so that one left half built when memory runs out is still
-  // released by it.
-  return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
+  // released by it. A dialog that failed for any other reason (the data sources cannot be listed) is
+  // taken back: the host frees one only after running out of memory.
+  const DbResult result = ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     *dialog = ovdb::NewHostRecord<DbLogonInfo>().release();
     const ovdb::ODBCLogonUIHandler handler(&ovdb::ProcessHandlerRegistry(), language);
     // A dialog whose connection tab cannot be filled is still shown: the user picks the source again.
@@ -43,6 +44,11 @@ DbResult DbFetchLogonUIInfo(void* /*reserved1*/, const DbLogonInfo* saved, void*
       handler.BuildLogonProperties(*(*dialog)->properties);
     }
   });
+  if (result != DbErr_NoError && result != DbErr_OutOfMemory) {
+    DbFreeLogonInfo(*dialog);
+    *dialog = nullptr;
+  }
+  return result;
 }
 
 DbResult DbHandleUIPropertyRequest(void* /*reserved1*/, uint32_t handler, const DbChar* message,
