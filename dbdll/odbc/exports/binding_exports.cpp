@@ -37,10 +37,11 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
                              DbFieldBinding** binding, DbErrorInfo** errors, Bind&& bind) {
   if (!binding) return DbErr_InvalidArgument;
   *binding = nullptr;
-  if (!handle || !handle->Rowset() || !request) return DbErr_InvalidArgument;
+  CRowset* const found = handle ? handle->Rowset() : nullptr;
+  if (!found || !request) return DbErr_InvalidArgument;
+  CRowset& rowset = *found;
   return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     *binding = new DbFieldBinding{0, 0};
-    CRowset& rowset = *handle->Rowset();
     const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeColumns(), *request);
     if (!index) return DbErr_FieldNotFound;
     (*binding)->columnIndex = static_cast<uint32_t>(*index);
@@ -57,8 +58,9 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
 
 DbResult DbFetchRowsetFields(DbRowsetHandle* handle, uint32_t* count, DbFieldInfo*** fields,
                              DbErrorInfo** errors) {
-  if (!handle || !handle->Rowset() || !count || !fields) return DbErr_InvalidArgument;
-  ovdb::CRowset& rowset = *handle->Rowset();
+  ovdb::CRowset* const found = handle ? handle->Rowset() : nullptr;
+  if (!found || !count || !fields) return DbErr_InvalidArgument;
+  ovdb::CRowset& rowset = *found;
   if (!rowset.dialect) return DbErr_Unexpected;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
     const int16_t described = rowset.DescribeColumns();

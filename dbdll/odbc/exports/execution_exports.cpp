@@ -56,8 +56,9 @@ DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryDefi
   if (!available.connection) return DbErr_Unexpected;
 
   const QueryOptions options(hostOptions);
-  handle->SetRowset(std::make_unique<CRowset>(*available.connection));
-  CRowset& rowset = *handle->Rowset();
+  auto made = std::make_unique<CRowset>(*available.connection);
+  CRowset& rowset = *made;
+  handle->SetRowset(std::move(made));
   rowset.keepBigIntAsDouble = options->keepBigIntAsDouble != 0;
   if (options->asynchronous) rowset.SetAsyncEnable(true);
   if (options->maxRows) rowset.SetMaxRows(options->maxRows);

@@ -200,8 +200,9 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
   if (count > 0 && (!bindings || !nullFlags || !types || !kinds)) return DbErr_InvalidArgument;
   const DbResult fetched = DbReadRecord(handle, direction, reserved, options, errors);
   if (fetched != DbErr_NoError) return fetched;
-  ovdb::CRowset& rowset = *handle->Rowset();
-  if (!rowset.dialect) return DbErr_Unexpected;
+  ovdb::CRowset* const found = handle->Rowset();
+  if (!found || !found->dialect) return DbErr_Unexpected;
+  ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     for (uint32_t i = 0; i < count; ++i) {
       if (!bindings[i]) return DbErr_InvalidArgument;
