@@ -101,7 +101,9 @@ void DestroyDbLogonInfo(DbLogonInfo& info) noexcept {
 DbLogonOptions& CopyDbLogonOptions(DbLogonOptions& options, const DbLogonOptions* source) {
   options = DbLogonOptions{};
   options.size = sizeof(DbLogonOptions);
-  if (source) options.logonFlag = source->logonFlag;
+  // An options record too short to hold the flag does not ask for it.
+  if (source && source->size >= offsetof(DbLogonOptions, logonFlag) + sizeof(DbBool))
+    options.logonFlag = source->logonFlag;
   return options;
 }
 

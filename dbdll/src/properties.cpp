@@ -1,6 +1,7 @@
 #include "dbdll/src/properties.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -15,9 +16,18 @@ namespace {
 
 constexpr uint32_t CollectionSize = sizeof(DbPropertyCollection);
 
-// The items of a list; none when the host handed a count without an array.
+// Whether a record of that size, as its writer gave it, reaches the end of the field; a field it
+// does not reach is absent.
+constexpr bool Reaches(uint32_t size, std::size_t offset, std::size_t width) {
+  return size >= offset + width;
+}
+#define OVDB_REACHES(record, Type, field) \
+  Reaches((record).size, offsetof(Type, field), sizeof((record).field))
+
+// The items of a list; none when the host handed a count without an array, or a list too short to
+// hold one.
 std::span<DbProperty* const> Items(const DbPropertyCollection& list) {
-  if (!list.items) return {};
+  if (!OVDB_REACHES(list, DbPropertyCollection, items) || !list.items) return {};
   return {list.items, list.count};
 }
 
@@ -35,16 +45,20 @@ enum class ValueCopy { Always, WhenSet };
 
 // The copy of a property that CopyDbProperty makes, or, with ValueCopy::WhenSet, the one that an
 // append makes: that one keeps its fresh empty value when the source's value is empty.
+// A source that the host made shorter than the driver's own record gives only the fields its size
+// reaches; the copy has the defaults of the others.
 DbProperty BuildCopy(const DbProperty& source, ValueCopy valueCopy) {
   PendingRecord<DbProperty> copy;
   InitDbProperty(*copy);
-  copy->name = DuplicateString(source.name);
-  copy->label = DuplicateString(source.label);
-  copy->description = DuplicateString(source.description);
-  copy->valueType = source.valueType;
-  copy->flags = source.flags;
-  if (source.children) copy->children = NewListCopy(*source.children);
-  if (valueCopy == ValueCopy::Always || !IsPropertyValueEmpty(source))
+  if (OVDB_REACHES(source, DbProperty, name)) copy->name = DuplicateString(source.name);
+  if (OVDB_REACHES(source, DbProperty, label)) copy->label = DuplicateString(source.label);
+  if (OVDB_REACHES(source, DbProperty, description)) copy->description = DuplicateString(source.description);
+  if (OVDB_REACHES(source, DbProperty, valueType)) copy->valueType = source.valueType;
+  if (OVDB_REACHES(source, DbProperty, flags)) copy->flags = source.flags;
+  if (OVDB_REACHES(source, DbProperty, children) && source.children)
+    copy->children = NewListCopy(*source.children);
+  if (OVDB_REACHES(source, DbProperty, value) &&
+      (valueCopy == ValueCopy::Always || !IsPropertyValueEmpty(source)))
     AssignTypedValue(*copy->value, source.value);
   return copy.Finish();
 }
@@ -350,6 +364,12 @@ void CopyPropertyList(DbPropertyCollection& destination, const DbPropertyCollect
     }
   }
   destination = copy.Finish();
+}
+
+DbPropertyCollectionPtr CopyHostProperties(const DbPropertyCollection& source) {
+  DbPropertyCollectionPtr copy = NewHostRecord<DbPropertyCollection>();
+  CopyPropertyList(*copy, &source);
+  return copy;
 }
 
 void ClearPropertyList(DbPropertyCollection& list) noexcept {

@@ -117,6 +117,10 @@ void RemoveNamedProperties(DbPropertyCollection& list, std::span<const std::u16s
 
 // The destination, taken as fresh memory, becomes a deep copy of the source (empty without one).
 void CopyPropertyList(DbPropertyCollection& destination, const DbPropertyCollection* source);
+// A copy of a collection that the host handed in, of the driver's own record sizes: every
+// collection and property of it read only as far as its size reaches, what lies beyond counting as
+// absent. The exports work on such a copy, never on the host's records.
+DbPropertyCollectionPtr CopyHostProperties(const DbPropertyCollection& source);
 // Releases every item and the array; the list is left empty.
 void ClearPropertyList(DbPropertyCollection& list) noexcept;
 inline void FreePropertyListItems(DbPropertyCollection& list) noexcept {

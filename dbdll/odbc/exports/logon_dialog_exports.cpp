@@ -36,10 +36,11 @@ DbResult DbFetchLogonUIInfo(void* /*reserved1*/, const DbLogonInfo* saved, void*
   // taken back: the host frees one only after running out of memory.
   const DbResult result = ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     *dialog = ovdb::NewHostRecord<DbLogonInfo>().release();
+    const ovdb::DbPropertyCollectionPtr savedProperties = ovdb::CopyHostProperties(*saved->properties);
     const ovdb::ODBCLogonUIHandler handler(&ovdb::ProcessHandlerRegistry(), language);
     // A dialog whose connection tab cannot be filled is still shown: the user picks the source again.
-    if (saved->properties->count > 0) {
-      handler.CarryOverLogonValues(saved->properties, *(*dialog)->properties);
+    if (savedProperties->count > 0) {
+      handler.CarryOverLogonValues(savedProperties.get(), *(*dialog)->properties);
     } else {
       handler.BuildLogonProperties(*(*dialog)->properties);
     }
@@ -63,7 +64,9 @@ DbResult DbHandleUIPropertyRequest(void* /*reserved1*/, uint32_t handler, const 
   bool answered = false;
   const DbResult result = ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     ovdb::DbPropertyCollectionPtr built;
-    const DbResult handled = found->HandleRequest(event, properties, built);
+    const ovdb::DbPropertyCollectionPtr current =
+        properties ? ovdb::CopyHostProperties(*properties) : nullptr;
+    const DbResult handled = found->HandleRequest(event, current.get(), built);
     if (built) {
       *answer = built.release();
       answered = true;
@@ -91,7 +94,10 @@ DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo* b, void* /*re
   return ovdb::Guarded(DbErr_Unexpected, language, nullptr, [&] {
     DbLogonOptions given{};
     ovdb::CopyDbLogonOptions(given, options);
-    *same = ovdb::LogonsMatch(*a->properties, *b->properties, given.logonFlag != 0, language) ? 1 : 0;
+    *same = ovdb::LogonsMatch(*ovdb::CopyHostProperties(*a->properties),
+                              *ovdb::CopyHostProperties(*b->properties), given.logonFlag != 0, language)
+                ? 1
+                : 0;
   });
 }
 
@@ -99,7 +105,7 @@ DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, void* /*reserve
                                        DbBool* threadSafe) {
   if (!logon || !logon->properties || !threadSafe) return DbErr_InvalidArgument;
   return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
-    const std::optional<bool> answer = ovdb::IsThreadSafeLogon(*logon->properties);
+    const std::optional<bool> answer = ovdb::IsThreadSafeLogon(*ovdb::CopyHostProperties(*logon->properties));
     if (!answer) return DbErr_LogonFailed;
     *threadSafe = *answer ? 1 : 0;
     return DbErr_NoError;

@@ -274,9 +274,10 @@ class LogonAttempt {
 }  // namespace
 
 LogonOutcome LogonServer(const DbLogonInfo& logon, std::u16string_view locale) {
-  if (!logon.properties || logon.properties->count == 0)
-    return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
-  LogonAttempt attempt(*logon.properties, locale);
+  if (!logon.properties) return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  const DbPropertyCollectionPtr properties = CopyHostProperties(*logon.properties);
+  if (properties->count == 0) return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  LogonAttempt attempt(*properties, locale);
   return attempt.Run();
 }
 
