@@ -194,7 +194,9 @@ OVDB_EXTERN_C DbResult DbBindToFieldEx(DbRowsetHandle* rowset, const DbFieldBind
 OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
                                      DbFieldBinding** binding, DbErrorInfo** errors);
 
-/* Releases a binding (null accepted). Answers 0. */
+/* Releases a binding (null accepted), also after its rowset was closed. A column bound to the host's
+   buffer lets go of it, unless another binding still has the column in that buffer: later records
+   are not written there. Answers 0. */
 OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
 
 /* Fetches the next record (directions DbReadDirection_First with fetchOption 1, and

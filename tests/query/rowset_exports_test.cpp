@@ -2,7 +2,9 @@
 // the directions of reading and the end of the rows, and a host buffer too small for a value.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tests/query/query_session.h"
 
@@ -175,6 +177,46 @@ TEST_P(RowsetExportsTest, AStatementWithoutAResultHasNoFields) {
   DbFreeFieldBinding(binding);
   rowset.reset();
   if (name == "MariaDB") session_.Run(u"DROP PROCEDURE IF EXISTS no_rows_here");
+}
+
+// A binding that the host releases lets go of the host's buffer: later records are not written
+// there, into memory the host may have freed, while a column still bound by another binding of the
+// host's keeps its buffer.
+TEST_P(RowsetExportsTest, AReleasedBindingLeavesTheHostsBufferAlone) {
+  Rowset rowset = session_.Open(u"SELECT 1 AS n, 2 AS m UNION ALL SELECT 3, 4");
+  ASSERT_TRUE(rowset);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  ASSERT_EQ(count, 2u);
+  // The first column alone, then twice to one buffer, each binding with the column's own type and size.
+  std::vector<std::byte> released(fields[0]->nBytesInField);
+  std::vector<std::byte> shared(fields[1]->nBytesInField);
+  const DbFieldBindingRequest requests[] = {
+      ByNumber(1, released.data(), fields[0]->nBytesInField, fields[0]->type),
+      ByNumber(2, shared.data(), fields[1]->nBytesInField, fields[1]->type),
+      ByNumber(2, shared.data(), fields[1]->nBytesInField, fields[1]->type),
+  };
+  DbFreeFieldList(count, fields);
+  std::vector<Binding> bindings;
+  for (const DbFieldBindingRequest& request : requests) {
+    uint16_t bound = 0;
+    DbFieldBinding* made = nullptr;
+    ASSERT_EQ(DbBindToFieldEx(rowset.get(), &request, &bound, &made, nullptr), 0u);
+    bindings.emplace_back(made);
+    ASSERT_EQ(bound, 1u);
+  }
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  const std::vector<std::byte> first = released;
+  const std::vector<std::byte> sharedFirst = shared;
+  bindings[0].reset();
+  bindings[1].reset();
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  EXPECT_EQ(released, first);
+  EXPECT_NE(shared, sharedFirst);
+  // The last binding outlives its rowset, as the host may release it after the close.
+  rowset.reset();
+  bindings.clear();
 }
 
 // A host that gives up a session after an error logs off first and closes its rowsets afterwards:

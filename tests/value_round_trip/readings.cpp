@@ -263,6 +263,8 @@ HostReading ReadThroughDriver(DbServerHandle* server, const std::u16string& sql,
   DbFreeFieldList(count, fields);
 
   std::vector<std::unique_ptr<DbFieldBinding, BindingFreer>> owned;
+  // Records of the test's own, which only the driver's records may be released with DbFreeFieldBinding.
+  std::vector<std::unique_ptr<DbFieldBinding>> ownRecords;
   std::vector<DbFieldBinding*> bindings;
   std::vector<std::vector<std::byte>> buffers(count);
   std::vector<uint32_t> requestTypes(count, DbValueType_Unset);
@@ -287,8 +289,8 @@ HostReading ReadThroughDriver(DbServerHandle* server, const std::u16string& sql,
       }
     } else {
       // A binding made at no binding time: each value is read by DbReadFieldValue.
-      owned.emplace_back(new DbFieldBinding{i, 0});
-      made = owned.back().get();
+      ownRecords.push_back(std::make_unique<DbFieldBinding>(DbFieldBinding{i, 0}));
+      made = ownRecords.back().get();
     }
     bindings.push_back(made);
   }

@@ -41,13 +41,14 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
   if (!found || !request) return DbErr_InvalidArgument;
   CRowset& rowset = *found;
   return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
-    *binding = new DbFieldBinding{0, 0};
+    auto* made = new HostFieldBinding;
+    *binding = &made->record;
     const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeColumns(), *request);
     if (!index) return DbErr_FieldNotFound;
     (*binding)->columnIndex = static_cast<uint32_t>(*index);
     // A column that may not be bound beside the result's long columns is read at each record.
     if (!rowset.CanBindColumn(*index)) return DbErr_NoError;
-    bind(rowset, *index);
+    bind(rowset, *index, *made);
     (*binding)->bound = 1;
     return DbErr_NoError;
   });
@@ -89,18 +90,31 @@ DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* re
   // earlier value here would take the column for bound and never read it.
   *bound = 0;
   return ovdb::BindRequestedColumn(handle, request, binding, errors,
-                                   [&](ovdb::CRowset& rowset, int16_t index) {
+                                   [&](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding& made) {
+                                     if (!request->hostBuffer) {
+                                       *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;
+                                       return;
+                                     }
+                                     // Kept before the column has the buffer, so that keeping it cannot fail
+                                     // afterwards.
+                                     made.hostBuffer = request->hostBuffer;
+                                     handle->AddHostBinding(made);
                                      *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;
+                                     if (*bound == 0) handle->ReleaseHostBinding(made);
                                    });
 }
 
 DbResult DbBindToField(DbRowsetHandle* handle, const DbFieldBindingRequest* request, DbFieldBinding** binding,
                        DbErrorInfo** errors) {
-  return ovdb::BindRequestedColumn(handle, request, binding, errors,
-                                   [](ovdb::CRowset& rowset, int16_t index) { rowset.BindColumn(index); });
+  return ovdb::BindRequestedColumn(
+      handle, request, binding, errors,
+      [](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding&) { rowset.BindColumn(index); });
 }
 
 DbResult DbFreeFieldBinding(DbFieldBinding* binding) {
-  delete binding;
+  if (!binding) return DbErr_NoError;
+  ovdb::HostFieldBinding& kept = ovdb::HostBindingOf(*binding);
+  if (kept.rowset) kept.rowset->ReleaseHostBinding(kept);
+  delete &kept;
   return DbErr_NoError;
 }

@@ -1,3 +1,27 @@
 #include "dbdll/odbc/exports/rowset_handle.h"
 
-DbRowsetHandle::~DbRowsetHandle() = default;
+#include <algorithm>
+
+DbRowsetHandle::~DbRowsetHandle() {
+  for (ovdb::HostFieldBinding* binding : hostBindings_) binding->rowset = nullptr;
+}
+
+void DbRowsetHandle::AddHostBinding(ovdb::HostFieldBinding& binding) {
+  hostBindings_.push_back(&binding);
+  binding.rowset = this;
+}
+
+void DbRowsetHandle::ReleaseHostBinding(ovdb::HostFieldBinding& binding) noexcept {
+  std::erase(hostBindings_, &binding);
+  binding.rowset = nullptr;
+  ovdb::CRowset* rowset = Rowset();
+  if (!rowset) return;
+  const auto index = static_cast<int16_t>(binding.record.columnIndex);
+  const ovdb::CColumn* column = rowset->GetColumn(index);
+  // The column was bound again since, to another buffer.
+  if (!column || !column->boundToHost || column->hostBuffer != binding.hostBuffer) return;
+  const bool stillUsed = std::any_of(hostBindings_.begin(), hostBindings_.end(), [&](const auto* other) {
+    return other->record.columnIndex == binding.record.columnIndex && other->hostBuffer == binding.hostBuffer;
+  });
+  if (!stillUsed) rowset->ReleaseHostBuffer(index);
+}

@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbdll/odbc/api/type_mapping.h"
+#include "dbdll/odbc/exports/field_binding.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "ovdb/exports.h"
 
@@ -17,7 +19,8 @@ struct DbRowsetHandle {
   explicit DbRowsetHandle(std::u16string locale) : locale_(std::move(locale)) {}
   DbRowsetHandle(const DbRowsetHandle&) = delete;
   DbRowsetHandle& operator=(const DbRowsetHandle&) = delete;
-  // Closes the cursor and frees the statement; the rowset traces and drops a failure to do so.
+  // Closes the cursor and frees the statement; the rowset traces and drops a failure to do so. The
+  // bindings that gave a column the host's buffer are cut loose from the handle.
   virtual ~DbRowsetHandle();
 
   // Null until the statement has been allocated, and once the logon it ran on has ended: the logoff
@@ -26,10 +29,17 @@ struct DbRowsetHandle {
   void SetRowset(std::unique_ptr<ovdb::CRowset> rowset) { rowset_ = std::move(rowset); }
 
   const ovdb::OVConvertor& Convertor() const { return convertor_; }
+
+  // Keeps the binding, which gives its column the host's buffer, until the host releases it.
+  void AddHostBinding(ovdb::HostFieldBinding& binding);
+  // Forgets the binding. Its column lets go of the host's buffer, so that later records are not
+  // written there, unless another binding of the host's still has the column in that buffer.
+  void ReleaseHostBinding(ovdb::HostFieldBinding& binding) noexcept;
   const std::u16string& GetLocale() const { return locale_; }
 
  private:
   std::unique_ptr<ovdb::CRowset> rowset_;
   ovdb::OVConvertor convertor_;
   std::u16string locale_;
+  std::vector<ovdb::HostFieldBinding*> hostBindings_;
 };

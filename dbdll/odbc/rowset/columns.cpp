@@ -193,6 +193,24 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
   return bound;
 }
 
+void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
+  CColumn* column = GetColumn(index);
+  if (!column || !column->boundToHost) return;
+  if (column->boundDirectly && api && statement != SQL_NULL_HSTMT) {
+    try {
+      if (!Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
+                                     static_cast<SQLUSMALLINT>(column->cType), nullptr, 0, nullptr)))
+        Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
+    } catch (...) {
+      Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
+    }
+  }
+  column->boundToHost = false;
+  column->boundDirectly = false;
+  column->hostBuffer = nullptr;
+  column->hostBufferSize = 0;
+}
+
 void CRowset::NoteBound(SQLSMALLINT ordinal) {
   if (std::find(boundOrdinals_.begin(), boundOrdinals_.end(), ordinal) == boundOrdinals_.end())
     boundOrdinals_.push_back(ordinal);

@@ -103,6 +103,9 @@ class CRowset {
   // does BindColumn.
   bool BindColumnToField(int16_t index, const DbFieldBindingRequest& request);
   FieldBindingChoice ChooseFieldBinding(const CColumn& column, const DbFieldBindingRequest& request) const;
+  // The column no longer receives its value in the host's buffer: one bound there directly is
+  // unbound, and one converted there keeps its own buffer. A driver's refusal to unbind is traced.
+  void ReleaseHostBuffer(int16_t index) noexcept;
   // Makes a SQL_C_NUMERIC column readable through the application row descriptor: its type,
   // precision and scale, and, when bindBuffer is set, its buffer and length word, which binds it.
   SQLRETURN BindNumericDescriptor(int16_t index, bool bindBuffer = true);
