@@ -167,18 +167,26 @@ DbTableInfo& InitDbTableInfo(DbTableInfo& table) {
   return table;
 }
 
+// Whether the host's record, as its size tells, reaches the end of the field.
+#define OVDB_SIZE_REACHES(record, Type, field) \
+  ((record).size >= offsetof(Type, field) + sizeof((record).field))
+
 DbTableInfo& CopyDbTableInfo(DbTableInfo& table, const DbTableInfo* source) {
   PendingRecord<DbTableInfo> copy(TableDefaults());
   if (source) {
-    copy->name = DuplicateString(source->name);
-    copy->remarks = DuplicateString(source->remarks);
-    copy->fullyQualifiedName = DuplicateString(source->fullyQualifiedName);
-    copy->nQualifiers = source->nQualifiers;
-    if (source->qualifiers) CopyTexts(copy->qualifiers, source->qualifiers, source->nQualifiers);
-    copy->type = source->type;
-    copy->alias = DuplicateString(source->alias);
-    copy->tableFlag = source->tableFlag;
-    copy->isTable = source->isTable;
+    // The fields before the first size step too are read only where the record reaches them.
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, name)) copy->name = DuplicateString(source->name);
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, remarks)) copy->remarks = DuplicateString(source->remarks);
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, fullyQualifiedName))
+      copy->fullyQualifiedName = DuplicateString(source->fullyQualifiedName);
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, qualifiers) && source->qualifiers) {
+      copy->nQualifiers = source->nQualifiers;
+      CopyTexts(copy->qualifiers, source->qualifiers, source->nQualifiers);
+    }
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, type)) copy->type = source->type;
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, alias)) copy->alias = DuplicateString(source->alias);
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, tableFlag)) copy->tableFlag = source->tableFlag;
+    if (OVDB_SIZE_REACHES(*source, DbTableInfo, isTable)) copy->isTable = source->isTable;
     if (source->size >= 80) copy->extraText1 = DuplicateString(source->extraText1);
     if (source->size >= kTableInfoSizeWithExtraFlag1) copy->extraFlag1 = source->extraFlag1;
     if (source->size >= 96) copy->extraText2 = DuplicateString(source->extraText2);
@@ -198,6 +206,12 @@ DbTableInfo& CopyDbTableInfo(DbTableInfo& table, const DbTableInfo* source) {
   if (!copy->properties) copy->properties = NewHostRecord<DbPropertyCollection>().release();
   table = copy.Finish();
   return table;
+}
+
+HostRecordPtr<DbTableInfo> CopyHostTable(const DbTableInfo& source) {
+  HostRecordPtr<DbTableInfo> copy(new DbTableInfo{});
+  CopyDbTableInfo(*copy, &source);
+  return copy;
 }
 
 void DestroyDbTableInfo(DbTableInfo& table) noexcept {

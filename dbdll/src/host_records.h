@@ -114,4 +114,8 @@ class PendingRecord {
   bool finished_ = false;
 };
 
+// A new copy of a table record that the host handed in, of the driver's own size: what the host's
+// size does not reach has its default. The exports that read a table work on such a copy.
+HostRecordPtr<DbTableInfo> CopyHostTable(const DbTableInfo& source);
+
 }  // namespace ovdb

@@ -191,10 +191,12 @@ DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, ui
                             const DbParameterInfo* const* parameters, const TypedValue* const* values,
                             uint32_t* count, DbFieldInfo*** fields, DbErrorInfo** errors) {
   if (fields) *fields = nullptr;
-  if (!server || !table || !table->name || !count || !fields || (nParameters > 0 && !parameters))
+  if (!server || !table || !count || !fields || (nParameters > 0 && !parameters))
     return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&] {
-    return ovdb::FetchFields(*server, *table, ovdb::Parameters(parameters, nParameters), values, *count,
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
+    const ovdb::HostRecordPtr<DbTableInfo> copy = ovdb::CopyHostTable(*table);
+    if (!copy->name) return DbErr_InvalidArgument;
+    return ovdb::FetchFields(*server, *copy, ovdb::Parameters(parameters, nParameters), values, *count,
                              *fields, errors);
   });
 }
@@ -202,11 +204,14 @@ DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, ui
 DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
                                 DbParameterInfo*** parameters, DbErrorInfo** errors) {
   if (parameters) *parameters = nullptr;
-  if (!server || !table || !table->name || !count || !parameters) return DbErr_InvalidArgument;
-  // Only a stored procedure has parameters; the count is left as the host gave it.
-  if (table->type != DbTableType_StoredProcedure) return DbErr_NoError;
-  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors,
-                       [&] { return ovdb::FetchParameters(*server, *table, *count, *parameters); });
+  if (!server || !table || !count || !parameters) return DbErr_InvalidArgument;
+  return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
+    const ovdb::HostRecordPtr<DbTableInfo> copy = ovdb::CopyHostTable(*table);
+    if (!copy->name) return DbErr_InvalidArgument;
+    // Only a stored procedure has parameters; the count is left as the host gave it.
+    if (copy->type != DbTableType_StoredProcedure) return DbErr_NoError;
+    return ovdb::FetchParameters(*server, *copy, *count, *parameters);
+  });
 }
 
 DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** parameters) {
