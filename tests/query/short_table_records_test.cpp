@@ -1,6 +1,6 @@
-// A table record shorter than the driver's own: the fields of a table are fetched from what its size
-// covers, and a field it lacks counts as absent. Each record lies on the heap at its own size, so
-// that a read past its end is caught under AddressSanitizer.
+// A table record shorter than the driver's own: the fields, parameters, indexes and keys of a table
+// are fetched from what its size covers, and a field it lacks counts as absent. Each record lies on the heap
+// at its own size, so that a read past its end is caught under AddressSanitizer.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -38,7 +38,8 @@ TEST(ShortTableRecords, AreReadAsFarAsTheirSizeReaches) {
     DbFieldInfo** fields = nullptr;
     const DbResult result =
         DbFetchTableFields(session.server(), table.get(), 0, nullptr, nullptr, &count, &fields, nullptr);
-    if (size >= offsetof(DbTableInfo, name) + sizeof whole.name) {
+    const bool named = size >= offsetof(DbTableInfo, name) + sizeof whole.name;
+    if (named) {
       EXPECT_EQ(result, 0u);
       EXPECT_EQ(count, 2u);
     } else {
@@ -49,6 +50,22 @@ TEST(ShortTableRecords, AreReadAsFarAsTheirSizeReaches) {
     count = 0;
     DbFetchTableParameters(session.server(), table.get(), &count, &parameters, nullptr);
     DbFreeParametersList(count, parameters);
+    DbIndexInfo** indexes = nullptr;
+    count = 0;
+    const DbResult indexesResult =
+        DbFetchTableIndexes(session.server(), table.get(), &count, &indexes, nullptr);
+    if (named) {
+      EXPECT_EQ(indexesResult, 0u);
+    }
+    DbFreeIndexList(count, indexes);
+    DbForeignKeyInfo** keys = nullptr;
+    count = 0;
+    const DbResult keysResult =
+        DbGetForeignKeyInfo(session.server(), nullptr, table.get(), &count, &keys, nullptr);
+    if (named) {
+      EXPECT_EQ(keysResult, 0u);
+    }
+    DbFreeForeignKeyInfoList(count, keys);
   }
   session.Run(u"DROP TABLE short_records");
 }

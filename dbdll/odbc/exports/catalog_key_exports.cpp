@@ -8,6 +8,7 @@
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/result_array.h"
 #include "dbdll/odbc/exports/server_handle.h"
+#include "dbdll/src/host_records.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 
@@ -86,8 +87,10 @@ DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;
-    const ovdb::TableName primaryName = ovdb::NameOf(connection, primary);
-    const ovdb::TableName foreignName = ovdb::NameOf(connection, foreign);
+    const ovdb::HostRecordPtr<DbTableInfo> primaryCopy = primary ? ovdb::CopyHostTable(*primary) : nullptr;
+    const ovdb::HostRecordPtr<DbTableInfo> foreignCopy = foreign ? ovdb::CopyHostTable(*foreign) : nullptr;
+    const ovdb::TableName primaryName = ovdb::NameOf(connection, primaryCopy.get());
+    const ovdb::TableName foreignName = ovdb::NameOf(connection, foreignCopy.get());
     const std::vector<ovdb::ForeignKeyInfo> found = connection.FetchForeignKeys(
         primaryName.qualifiers.catalog, primaryName.qualifiers.owner, primaryName.name,
         foreignName.qualifiers.catalog, foreignName.qualifiers.owner, foreignName.name);
@@ -107,18 +110,21 @@ DbResult DbFreeForeignKeyInfoList(uint32_t count, DbForeignKeyInfo** keys) {
 DbResult DbFetchTableIndexes(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
                              DbIndexInfo*** indexes, DbErrorInfo** errors) {
   if (!server || !table || !count || !indexes) return DbErr_InvalidArgument;
-  // Views and procedures have no indexes of their own; the database is not asked.
-  if (table->type == DbTableType_StoredProcedure || table->type == DbTableType_View) {
-    *count = 0;
-    return DbErr_NoError;
-  }
   *count = 0;
+  // A view or a procedure leaves the list untouched.
+  DbIndexInfo** const untouched = *indexes;
   *indexes = nullptr;
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
+    const ovdb::HostRecordPtr<DbTableInfo> copy = ovdb::CopyHostTable(*table);
+    // Views and procedures have no indexes of their own; the database is not asked.
+    if (copy->type == DbTableType_StoredProcedure || copy->type == DbTableType_View) {
+      *indexes = untouched;
+      return DbErr_NoError;
+    }
     const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return available.result;
     ovdb::CConnection& connection = *available.connection;
-    const ovdb::TableName name = ovdb::NameOf(connection, table);
+    const ovdb::TableName name = ovdb::NameOf(connection, copy.get());
     const std::vector<ovdb::IndexInfo> found =
         connection.FetchIndexes(name.qualifiers.catalog, name.qualifiers.owner, name.name);
     ovdb::ResultArray<DbIndexInfo> records(static_cast<uint32_t>(found.size()));
