@@ -21,8 +21,13 @@ constexpr uint32_t CollectionSize = sizeof(DbPropertyCollection);
 constexpr bool Reaches(uint32_t size, std::size_t offset, std::size_t width) {
   return size >= offset + width;
 }
+// The width of the field itself: for a pointer field, that of the pointer.
+template <typename Field>
+constexpr std::size_t WidthOf(const Field& /*field*/) {
+  return sizeof(Field);  // NOLINT(bugprone-sizeof-expression)
+}
 #define OVDB_REACHES(record, Type, field) \
-  Reaches((record).size, offsetof(Type, field), sizeof((record).field))
+  Reaches((record).size, offsetof(Type, field), WidthOf((record).field))
 
 // The items of a list; none when the host handed a count without an array, or a list too short to
 // hold one.
