@@ -26,6 +26,12 @@ function(ovdb_add_test_program name)
   cmake_parse_arguments(ARG "GERMAN_LOCALE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main ovdb_options)
+  if(NOT WIN32)
+    # The ODBC drivers load unixODBC's installer library, and the driver manager unloads it with them,
+    # leaving what it keeps of the configuration files unreachable: a leak to LeakSanitizer. Loaded
+    # with the program (the sanitizers' builds link every library named), it stays to the end.
+    target_link_libraries(${name} PRIVATE ${OVDB_ODBCINST_LIBRARY})
+  endif()
   set(environment "OVDB_TEST_BIN=set:${CMAKE_BINARY_DIR}/bin")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${environment}")

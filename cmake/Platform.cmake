@@ -9,6 +9,7 @@ else()
   set(OVDB_PLATFORM linux)
   find_library(OVDB_ODBC_LIBRARY odbc REQUIRED)
   set(OVDB_ODBC_LIBRARIES ${OVDB_ODBC_LIBRARY})
+  find_library(OVDB_ODBCINST_LIBRARY odbcinst REQUIRED)
 endif()
 
 # A companion or driver module: no "lib" prefix, so that "x.dll" maps to "x.so" beside it.

@@ -13,7 +13,8 @@ namespace ovdb::platform {
 // The text of the key in the section, without the blanks around it and without one pair of quotes
 // (double or single) around the whole text. Sections and keys are compared without regard to case;
 // the first of several counts. Nothing when the file, the section or the key is missing. On Linux
-// "\" and "/" both separate the folders of the path, and the file is read as UTF-8.
+// "\" and "/" both separate the folders of the path, and the file is read as UTF-8, or as UTF-16
+// when it begins with that byte-order mark, as Windows reads it.
 std::optional<std::u16string> ReadProfileString(std::u16string_view path, std::u16string_view section,
                                                 std::u16string_view key);
 

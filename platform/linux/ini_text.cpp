@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kBigEndianMark = "\xFE\xFF";
+constexpr char16_t kReplacement = u'\uFFFD';
 
 std::string_view Trim(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
@@ -18,14 +21,36 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2 + 1);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    text += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  // Half a character at the end is ill-formed, as utf.h turns it.
+  if (bytes.size() % 2 != 0) text += kReplacement;
+  return Utf16ToUtf8(text);
+}
+
+std::string AsUtf8(std::string bytes) {
+  const std::string_view view = bytes;
+  if (view.starts_with(kLittleEndianMark))
+    return Utf16BytesToUtf8(view.substr(kLittleEndianMark.size()), false);
+  if (view.starts_with(kBigEndianMark)) return Utf16BytesToUtf8(view.substr(kBigEndianMark.size()), true);
+  if (view.starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
+  return bytes;
+}
+
 }  // namespace
 
-std::optional<std::string> ReadTextFile(const std::string& path) {
+std::optional<std::string> ReadIniFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return AsUtf8(std::move(bytes).str());
 }
 
 void ForEachIniEntry(std::string_view iniText, const std::function<bool(std::string_view)>& isSection,
@@ -39,8 +64,9 @@ void ForEachIniEntry(std::string_view iniText, const std::function<bool(std::str
     iniText.remove_prefix(end == std::string_view::npos ? iniText.size() : end + 1);
 
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      inSection = isSection(Trim(line.substr(1, line.size() - 2)));
+    if (line.front() == '[') {
+      // What follows the "]" is a comment; without one the rest of the line names the section.
+      inSection = isSection(Trim(line.substr(1, line.find(']') - 1)));
       continue;
     }
     const size_t equals = line.find('=');

@@ -1,7 +1,8 @@
-// Reading the INI files of Linux: the files that stand in for the registry and private-profile
-// files such as file DSNs. Lines "[section]" open a section, lines "name=text" give its values,
-// and lines beginning with ";" or "#" are comments. Sections and names are compared without regard
-// to case; blanks around them and around the text are not part of them.
+// Reading the INI files of Linux: the files that stand in for the registry, ODBC's configuration
+// and private-profile files such as file DSNs. A line beginning with "[" opens the section named up
+// to its "]" (a comment may follow), lines "name=text" give its values, and lines beginning with
+// ";" or "#" are comments. Sections and names are compared without regard to case; blanks around
+// them and around the text are not part of them.
 #pragma once
 
 #include <functional>
@@ -11,8 +12,10 @@
 
 namespace ovdb::platform {
 
-// The whole file as bytes; nothing when it cannot be opened.
-std::optional<std::string> ReadTextFile(const std::string& path);
+// The whole file as UTF-8 text; nothing when it cannot be opened. A file that begins with a UTF-16
+// byte-order mark (as Windows saves INI files on request) is read as UTF-16 of that byte order,
+// any other as UTF-8, with its mark removed.
+std::optional<std::string> ReadIniFile(const std::string& path);
 
 // Hands the name and the text of each line of the sections that the predicate accepts to the
 // visitor, in file order, until it answers false. A byte-order mark at the start is skipped.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/linux/odbc_installer.h"
+#include "platform/linux/odbc_ini_files.h"
 #include "platform/registry_path.h"
 #include "platform/utf.h"
 
@@ -33,18 +33,14 @@ std::optional<RegistryValue> AsValue(const std::optional<std::string>& text) {
 }
 
 std::optional<std::string> ReadDriverText(std::string_view driver, std::u16string_view valueName) {
-  const OdbcInstallerAccess installer(OdbcIniScope::System);
-  return installer.ReadText(driver, Utf16ToUtf8(valueName), kOdbcInstIni);
+  return ReadOdbcText(OdbcFile::Drivers, driver, Utf16ToUtf8(valueName));
 }
 
 std::optional<RegistryValue> ReadDataSourceValue(RegistryRoot root, std::u16string_view dataSource,
                                                  std::u16string_view valueName) {
-  std::optional<std::string> text;
-  {
-    const OdbcInstallerAccess installer(root == RegistryRoot::CurrentUser ? OdbcIniScope::User
-                                                                          : OdbcIniScope::System);
-    text = installer.ReadText(Utf16ToUtf8(dataSource), Utf16ToUtf8(valueName), kOdbcIni);
-  }
+  std::optional<std::string> text = ReadOdbcText(
+      root == RegistryRoot::CurrentUser ? OdbcFile::UserDataSources : OdbcFile::SystemDataSources,
+      Utf16ToUtf8(dataSource), Utf16ToUtf8(valueName));
   // unixODBC takes a "Driver" without a "/" for a driver's name.
   if (text && !text->empty() && text->find('/') == std::string::npos &&
       EqualNoCase(valueName, kDriverValue)) {
@@ -55,10 +51,9 @@ std::optional<RegistryValue> ReadDataSourceValue(RegistryRoot root, std::u16stri
 }
 
 std::optional<RegistryValue> ReadFileDsnFolder() {
-  const OdbcInstallerAccess installer(OdbcIniScope::System);
   std::optional<std::string> folder =
-      installer.ReadText(kSettingsSection, kFileDsnFolderSetting, kOdbcInstIni);
-  if (!folder || folder->empty()) folder = installer.SystemDirectory() + kDefaultFileDsnFolder;
+      ReadOdbcText(OdbcFile::Drivers, kSettingsSection, kFileDsnFolderSetting);
+  if (!folder || folder->empty()) folder = OdbcSystemFolder() + kDefaultFileDsnFolder;
   return AsValue(folder);
 }
 

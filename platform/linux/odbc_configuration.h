@@ -1,8 +1,9 @@
 // ODBC's configuration on Linux. Windows keeps it under the registry keys
 // "Software\ODBC\ODBC.INI\<data source>" (the user's and the machine's) and
 // "Software\ODBC\ODBCINST.INI\<driver>" (the machine's); unixODBC keeps the same values in its
-// files odbc.ini (the user's and the system's) and odbcinst.ini. Reading those keys reads the files,
-// so that the driver sees the data sources and drivers that the driver manager sees.
+// files odbc.ini (the user's and the system's) and odbcinst.ini. Reading those keys reads the files
+// where the driver manager finds them, so that the driver sees the data sources and drivers that
+// the driver manager sees.
 #pragma once
 
 #include <optional>

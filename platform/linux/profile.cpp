@@ -19,7 +19,7 @@ std::string_view WithoutQuotes(std::string_view text) {
 std::optional<std::string> ReadProfileFile(std::u16string_view path) {
   std::string file = Utf16ToUtf8(path);
   std::replace(file.begin(), file.end(), '\\', '/');
-  return ReadTextFile(file);
+  return ReadIniFile(file);
 }
 
 }  // namespace

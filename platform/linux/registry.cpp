@@ -14,7 +14,7 @@ std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string
     return ReadOdbcConfigurationValue(root, *key, valueName);
   const std::string file = RegistryFileOf(root);
   if (file.empty()) return std::nullopt;
-  const std::optional<std::string> text = ReadTextFile(file);
+  const std::optional<std::string> text = ReadIniFile(file);
   if (!text) return std::nullopt;
   return FindRegistryValue(*text, keyPath, valueName);
 }
@@ -23,7 +23,7 @@ std::optional<RegistryValues> ReadRegistryValues(RegistryRoot root, std::u16stri
   if (FindOdbcKey(keyPath)) return std::nullopt;
   const std::string file = RegistryFileOf(root);
   if (file.empty()) return std::nullopt;
-  const std::optional<std::string> text = ReadTextFile(file);
+  const std::optional<std::string> text = ReadIniFile(file);
   if (!text) return std::nullopt;
   RegistryValues values = ListRegistryValues(*text, keyPath);
   if (values.empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 // The INI files that stand in for the registry on Linux: sections "[key path]" of lines
-// "name=text" or "name=dword:0000040f" (hexadecimal), in UTF-8; ";" and "#" begin comments.
+// "name=text" or "name=dword:0000040f" (hexadecimal), in UTF-8 (or UTF-16 with its byte-order
+// mark); ";" and "#" begin comments.
 #pragma once
 
 #include <optional>

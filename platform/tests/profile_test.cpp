@@ -22,7 +22,7 @@ constexpr std::string_view kFileDsn =
     "APP=\"unbalanced\r\n"
     "Language=\r\n"
     "uid=second\r\n"
-    "[Other]\r\n"
+    "[Other] ; where the others are\r\n"
     "SERVER=elsewhere\r\n"
     "[Empty]\r\n";
 
@@ -82,6 +82,46 @@ TEST_F(ProfileFile, ReadsAWholeSectionAsSingleKeysRead) {
   EXPECT_EQ(ReadProfileSection(Path(), u"Missing"), std::nullopt);
   EXPECT_EQ(ReadProfileSection(Path() + u".missing", u"ODBC"), std::nullopt);
 }
+
+#ifndef _WIN32
+// Windows writes a file DSN in UTF-16 with a byte-order mark as readily as in UTF-8; its own
+// profile functions read both there.
+TEST(ProfileEncoding, ReadsUtf8WithOrWithoutItsMarkAndUtf16WithIt) {
+  const std::u16string text =
+      u"[ODBC]\r\nDRIVER=Pilot\r\nDescription=Zo\u00EB \U0001F600\r\n[Next]\r\nUID=ann\r\n";
+  const auto utf16 = [&text](bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  const std::string utf8 =
+      "[ODBC]\r\nDRIVER=Pilot\r\nDescription=Zo\xC3\xAB \xF0\x9F\x98\x80\r\n[Next]\r\nUID=ann\r\n";
+  struct Case {
+    const char* form;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"UTF-8", utf8},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-16LE with its mark", utf16(false)},
+      {"UTF-16BE with its mark", utf16(true)},
+  };
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("ovdb-encoded-" + std::to_string(std::random_device{}()) + ".dsn");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(ReadProfileString(file.u16string(), u"odbc", u"driver"), u"Pilot");
+    EXPECT_EQ(ReadProfileString(file.u16string(), u"ODBC", u"Description"), u"Zo\u00EB \U0001F600");
+    EXPECT_EQ(ReadProfileSection(file.u16string(), u"Next"), (ProfileEntries{{u"UID", u"ann"}}));
+  }
+  std::filesystem::remove(file);
+}
+#endif
 
 }  // namespace
 }  // namespace ovdb::platform

@@ -31,7 +31,7 @@ constexpr std::string_view kIni =
     "Language=Fran\xC3\xA7"
     "ais\n"
     "ODBC Behavior=dword:00000003\n"
-    "[Software\\Other]\n"
+    "[Software\\Other] # another key\n"
     "AccessMode=dword:00000005\n";
 
 constexpr std::u16string_view kKey = u"software\\telvaro\\10.5\\oravex reports\\database\\odbc";

@@ -96,7 +96,7 @@ TEST(RealDatabases, UnknownDsnIsRefused) {
   EXPECT_EQ(records.front().sqlState, "IM002");
 }
 
-// The four test data sources, and MariaDB and the scripted driver once more under each dialect's
+// The test data sources, and MariaDB and the scripted driver once more under each dialect's
 // driver file name, in pairs.
 TEST(RealDatabases, OnlyTheTestDataSourcesAreListed) {
   OdbcSession session;
@@ -113,9 +113,10 @@ TEST(RealDatabases, OnlyTheTestDataSourcesAreListed) {
   }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> expected = {
-      DatabaseSetting("OVDB_TEST_MARIADB_DSN"), DatabaseSetting("OVDB_TEST_POSTGRES_DSN"),
-      DatabaseSetting("OVDB_TEST_POSTGRES_CURSOR_DSN"), DatabaseSetting("OVDB_TEST_SCRIPTED_DSN"),
-      DatabaseSetting("OVDB_TEST_SQLITE_DSN")};
+      DatabaseSetting("OVDB_TEST_MARIADB_DSN"),         DatabaseSetting("OVDB_TEST_POSTGRES_DSN"),
+      DatabaseSetting("OVDB_TEST_POSTGRES_CURSOR_DSN"), DatabaseSetting("OVDB_TEST_POSTGRES_OTHER_DSN"),
+      DatabaseSetting("OVDB_TEST_SCRIPTED_DSN"),        DatabaseSetting("OVDB_TEST_SQLITE_DSN"),
+      DatabaseSetting("OVDB_TEST_SQLITE_OTHER_DSN")};
   EXPECT_EQ(names, expected);
   std::sort(mariaDialects.begin(), mariaDialects.end());
   std::sort(scriptedDialects.begin(), scriptedDialects.end());

@@ -9,15 +9,17 @@
 # password made up for the run. When run as root each server runs as its own system user. Only files
 # in DIR are written: the machine's ODBC configuration and its own servers are never touched.
 #
-# DIR/env holds `export NAME=value` lines; reading it points unixODBC at DIR (ODBCSYSINI, ODBCINI),
-# whose odbcinst.ini also makes DIR the folder of file DSNs, and tells the tests the DSNs, ports,
-# users and passwords:
+# DIR/env holds `export NAME=value` lines; reading it points unixODBC at DIR (ODBCSYSINI, ODBCINI:
+# the system's odbc.ini and the user's user-odbc.ini), whose odbcinst.ini also makes DIR the folder
+# of file DSNs, and tells the tests the DSNs, ports, users and passwords:
 #   OVDB_TEST_DATABASES_DIR
 #   OVDB_TEST_SQLITE_DSN, OVDB_TEST_SQLITE_FILE
 #   OVDB_TEST_POSTGRES_* and OVDB_TEST_MARIADB_*: DSN, FILEDSN, DRIVER, HOST, PORT, USER, PASSWORD,
 #                                                 DATABASE, OTHER_DATABASE
 #   OVDB_TEST_POSTGRES_CURSOR_DSN: the same PostgreSQL database, its rows read from the server as they
 #                            are fetched
+#   OVDB_TEST_SQLITE_OTHER_DSN, OVDB_TEST_SQLITE_OTHER_FILE, OVDB_TEST_POSTGRES_OTHER_DSN: data sources
+#                            of the same drivers that name the other database
 #   OVDB_TEST_SCRIPTED_DSN, OVDB_TEST_SCRIPTED_DRIVER, OVDB_TEST_SCRIPTED_FOLDER: the scripted driver's
 #                            DSN and name, and the folder where tests put SQLConnect's scripts
 #   OVDB_TEST_LEGACY_DRIVER: the older driver name "SQL Server", registered for the PostgreSQL driver;
@@ -270,6 +272,20 @@ Fetch = 100
 Driver = OVDB Scripted
 ScriptFolder = $dir/scripts
 INI
+  # The user's data sources, apart from the system's: the same drivers and servers under data
+  # sources that differ from the first ones only in their settings, another database.
+  cat >"$dir/user-odbc.ini" <<INI
+[ovdb_sqlite_other]
+Driver = OVDB SQLite
+Database = $dir/sqlite/other.db
+
+[ovdb_postgres_other]
+Driver = OVDB PostgreSQL
+Servername = $host
+Port = $pg_port
+Database = $other_database
+BoolsAsChar = 0
+INI
   cat >"$dir/postgres.dsn" <<INI
 [ODBC]
 DRIVER=OVDB PostgreSQL
@@ -291,8 +307,10 @@ INI
 write_env() {
   local pg_port=$1 pg_password=$2 maria_port=$3 maria_password=$4
   {
-    printf 'export %s=%q\n' ODBCSYSINI "$dir" ODBCINI "$dir/odbc.ini" OVDB_TEST_DATABASES_DIR "$dir" \
+    printf 'export %s=%q\n' ODBCSYSINI "$dir" ODBCINI "$dir/user-odbc.ini" OVDB_TEST_DATABASES_DIR "$dir" \
       OVDB_TEST_SQLITE_DSN ovdb_sqlite OVDB_TEST_SQLITE_FILE "$dir/sqlite/main.db" \
+      OVDB_TEST_SQLITE_OTHER_DSN ovdb_sqlite_other OVDB_TEST_SQLITE_OTHER_FILE "$dir/sqlite/other.db" \
+      OVDB_TEST_POSTGRES_OTHER_DSN ovdb_postgres_other \
       OVDB_TEST_POSTGRES_DSN ovdb_postgres OVDB_TEST_POSTGRES_FILEDSN "$dir/postgres.dsn" \
       OVDB_TEST_POSTGRES_DRIVER "OVDB PostgreSQL" OVDB_TEST_POSTGRES_HOST "$host" \
       OVDB_TEST_POSTGRES_PORT "$pg_port" OVDB_TEST_POSTGRES_USER "$user" \

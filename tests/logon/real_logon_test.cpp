@@ -1,6 +1,7 @@
 // Logons to the databases that the test run started, through the built driver's exports.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,32 @@ TEST_F(RealLogon, ByDataSourceName) {
   }
 }
 
+// The file of the run's file DSN saved again as Windows saves one on request: UTF-16 with its
+// byte-order mark, lines ending in CR LF.
+std::string SavedAsUtf16(const std::string& file) {
+  std::string copy = file + ".utf16.dsn";
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : ToUtf16(ReadFileText(file))) {
+    if (unit == u'\n') bytes += std::string("\r\0", 2);
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+  return copy;
+}
+
 TEST_F(RealLogon, ByFileDsn) {
   for (const Database& database : kServers) {
-    SCOPED_TRACE(database.name);
-    const std::u16string file = HostPath(Setting((std::string(database.prefix) + "_FILEDSN").c_str()));
-    HostLogon logon;
-    logon.Text(u"FILEDSN", file)
-        .Text(u"User ID", Of(database, "USER"))
-        .Text(u"Password", Of(database, "PASSWORD"));
-    ExpectLogonAndRelogon(logon.get(), file);
+    const std::string saved = Setting((std::string(database.prefix) + "_FILEDSN").c_str());
+    for (const std::string& path : {saved, SavedAsUtf16(saved)}) {
+      SCOPED_TRACE(std::string(database.name) + " " + path);
+      const std::u16string file = HostPath(path);
+      HostLogon logon;
+      logon.Text(u"FILEDSN", file)
+          .Text(u"User ID", Of(database, "USER"))
+          .Text(u"Password", Of(database, "PASSWORD"));
+      ExpectLogonAndRelogon(logon.get(), file);
+    }
   }
 }
 

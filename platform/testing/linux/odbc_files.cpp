@@ -3,18 +3,25 @@
 #include <odbcinst.h>
 #include <stdlib.h>
 
+#include <array>
 #include <fstream>
 #include <stdexcept>
 
 #include "platform/linux/odbc_configuration.h"
-#include "platform/linux/odbc_installer.h"
+#include "platform/linux/odbc_ini_files.h"
 #include "platform/registry_path.h"
 #include "platform/utf.h"
+
+// Exported by libodbcinst for its own tools, without a public declaration: the system folder that
+// the driver manager settled on.
+extern "C" char* odbcinst_system_file_path(char* buffer);
 
 namespace ovdb::platform::testing {
 namespace {
 
 constexpr const char* kUserFile = "user-odbc.ini";
+constexpr const char* kOdbcIni = "odbc.ini";
+constexpr const char* kOdbcInstIni = "odbcinst.ini";
 constexpr const char* kFlushSection = "ovdb-tests";
 
 // unixODBC learns where its system files are once per process, so the tests of a process share
@@ -35,7 +42,9 @@ class ProcessFolder {
     setenv("ODBCSYSINI", path_.c_str(), 1);
     setenv("ODBCINSTINI", kOdbcInstIni, 1);
     setenv("ODBCINI", (path_ / kUserFile).c_str(), 1);
-    if (OdbcInstallerAccess(OdbcIniScope::System).SystemDirectory() != path_.string()) {
+    std::array<char, 8192> buffer{};
+    const char* settled = odbcinst_system_file_path(buffer.data());
+    if (!settled || settled != path_.string() || OdbcSystemFolder() != path_.string()) {
       throw std::logic_error(
           "unixODBC read its configuration before the test set an ODBC key: set ODBC keys before the first "
           "ODBC "
@@ -60,12 +69,17 @@ void WriteFile(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::rename(draft, file);
 }
 
-// libodbcinst keeps what it read for some seconds, and forgets it all when it writes: deleting a
-// section that does not exist is a write that changes nothing.
+// libodbcinst, through which drivers read their data sources, keeps what it read for some seconds,
+// and forgets it all when it writes: deleting a section that does not exist is a write that changes
+// nothing. Its mode is switched to the user's file for that write; a test sets its ODBC keys while
+// no connect of the program runs.
 void FlushInstallerCache() {
-  const OdbcInstallerAccess installer(OdbcIniScope::User);
-  if (!SQLWritePrivateProfileString(kFlushSection, nullptr, nullptr, kOdbcIni))
-    throw std::runtime_error("cannot make unixODBC read the test's ODBC files anew");
+  UWORD former = ODBC_BOTH_DSN;
+  if (!SQLGetConfigMode(&former)) former = ODBC_BOTH_DSN;
+  SQLSetConfigMode(ODBC_USER_DSN);
+  const bool flushed = SQLWritePrivateProfileString(kFlushSection, nullptr, nullptr, kOdbcIni);
+  SQLSetConfigMode(former);
+  if (!flushed) throw std::runtime_error("cannot make unixODBC read the test's ODBC files anew");
 }
 
 }  // namespace
