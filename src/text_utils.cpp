@@ -26,16 +26,16 @@ std::u16string MakeMaskString(std::u16string_view text) {
 std::size_t WholeCharacterUnits(std::u16string_view text, std::size_t maxUnits) {
   if (maxUnits >= text.size()) return text.size();
   // A cut right after the first half of a pair would leave it alone.
-  const bool splitsPair = maxUnits > 0 && text[maxUnits - 1] >= 0xD800 && text[maxUnits - 1] <= 0xDBFF &&
-                          text[maxUnits] >= 0xDC00 && text[maxUnits] <= 0xDFFF;
+  const bool splitsPair =
+      maxUnits > 0 && IsHighSurrogate(text[maxUnits - 1]) && IsLowSurrogate(text[maxUnits]);
   return splitsPair ? maxUnits - 1 : maxUnits;
 }
 
 std::size_t UnitsOfCharacters(std::u16string_view text, std::size_t characters) {
   std::size_t units = 0;
   for (; characters > 0 && units < text.size(); --characters) {
-    const bool pair = text[units] >= 0xD800 && text[units] <= 0xDBFF && units + 1 < text.size() &&
-                      text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
+    const bool pair =
+        IsHighSurrogate(text[units]) && units + 1 < text.size() && IsLowSurrogate(text[units + 1]);
     units += pair ? 2 : 1;
   }
   return units;

@@ -14,6 +14,14 @@ enum class Occurrence { First, Last };
 // One "*" per character of the text, so that a password's length is all a trace shows of it.
 std::u16string MakeMaskString(std::u16string_view text);
 
+// The halves of a character beyond the BMP in UTF-16.
+constexpr bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // Where a text may be cut: the most UTF-16 units, at most maxUnits, that end on a whole character,
 // so that no surrogate pair is split.
 std::size_t WholeCharacterUnits(std::u16string_view text, std::size_t maxUnits);

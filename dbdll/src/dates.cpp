@@ -10,10 +10,12 @@ namespace {
 
 constexpr int16_t FirstYear = -4713;
 // The last Julian and the first Gregorian day of October 1582.
+constexpr uint16_t ReformMonth = 10;
 constexpr uint16_t LastJulianDayOfTheReform = 4;
 constexpr uint16_t FirstGregorianDayOfTheReform = 15;
 // The first day of the Gregorian calendar as year * 10000 + month * 100 + day, and its day number + 1.
-constexpr int32_t GregorianReformDate = GregorianReformYear * 10000 + 10 * 100 + FirstGregorianDayOfTheReform;
+constexpr int32_t GregorianReformDate =
+    GregorianReformYear * 10000 + ReformMonth * 100 + FirstGregorianDayOfTheReform;
 constexpr int32_t GregorianReformDayPlusOne = 2299161;
 constexpr int32_t YearOneDayPlusOne = 1721424;
 // 31 December 32767.
@@ -52,7 +54,7 @@ int32_t MakeJulianDayOfAnyYear(int16_t year, uint16_t month, uint16_t day) {
   }
   // The calendar went from 4 to 15 October 1582. PostgreSQL and MariaDB still store the days between,
   // which the Julian formula would count as the days ten later.
-  if (year == GregorianReformYear && month == 10 && day > LastJulianDayOfTheReform &&
+  if (year == GregorianReformYear && month == ReformMonth && day > LastJulianDayOfTheReform &&
       day < FirstGregorianDayOfTheReform) {
     return NoJulianDay;
   }

@@ -54,6 +54,16 @@ Binding BindInto(DbRowsetHandle* rowset, uint32_t number, void* buffer, uint32_t
   return Binding(made);
 }
 
+// The first record of the rowset's one column, bound into a double buffer of the host's. A binding
+// that the driver refuses reads as an answer of 11.
+HostRead ReadIntoDouble(DbRowsetHandle* rowset, double& buffer) {
+  uint16_t bound = 7;
+  Binding binding = BindInto(rowset, 1, &buffer, sizeof buffer, DbValueType_Double, bound);
+  EXPECT_EQ(bound, 1);
+  if (bound != 1) return {};
+  return ReadRecord(rowset, binding.get());
+}
+
 class EdgeValues : public ::testing::TestWithParam<Database> {
  protected:
   EdgeValues() : session_(kProfiles[GetParam()]) {}
@@ -135,10 +145,7 @@ TEST_P(EdgeValues, A64BitIntegerInADoubleBufferIsReportedAsADouble) {
   Rowset rowset = session_.Open(SelectAll());
   ASSERT_TRUE(rowset);
   double buffer = 0;
-  uint16_t bound = 7;
-  Binding binding = BindInto(rowset.get(), 1, &buffer, sizeof buffer, DbValueType_Double, bound);
-  ASSERT_EQ(bound, 1);
-  const HostRead read = ReadRecord(rowset.get(), binding.get());
+  const HostRead read = ReadIntoDouble(rowset.get(), buffer);
   ASSERT_EQ(read.result, 0u);
   EXPECT_EQ(read.isNull, 0);
   EXPECT_EQ(read.type, static_cast<uint32_t>(DbValueType_Double));
@@ -153,10 +160,7 @@ TEST_P(EdgeValues, IntegersKeptAsDoublesReadBeyondWhatADoubleHolds) {
     Rowset rowset = OpenKeepingBigIntsAsDoubles(SelectAll());
     ASSERT_TRUE(rowset);
     double buffer = 0;
-    uint16_t bound = 7;
-    Binding binding = BindInto(rowset.get(), 1, &buffer, sizeof buffer, DbValueType_Double, bound);
-    ASSERT_EQ(bound, 1);
-    const HostRead read = ReadRecord(rowset.get(), binding.get());
+    const HostRead read = ReadIntoDouble(rowset.get(), buffer);
     ASSERT_EQ(read.result, 0u);
     EXPECT_EQ(read.type, static_cast<uint32_t>(DbValueType_Double));
     EXPECT_EQ(buffer, static_cast<double>(kBeyondDouble) * 100.0);
@@ -191,10 +195,7 @@ TEST_P(EdgeValues, ADoubleBeyondWhatItsHundredfoldHoldsArrivesAsNull) {
   Rowset rowset = session_.Open(SelectAll());
   ASSERT_TRUE(rowset);
   double buffer = 0;
-  uint16_t bound = 7;
-  Binding binding = BindInto(rowset.get(), 1, &buffer, sizeof buffer, DbValueType_Double, bound);
-  ASSERT_EQ(bound, 1);
-  const HostRead read = ReadRecord(rowset.get(), binding.get());
+  const HostRead read = ReadIntoDouble(rowset.get(), buffer);
   ASSERT_EQ(read.result, 0u);
   EXPECT_EQ(read.isNull, 1) << buffer;
 }

@@ -79,6 +79,16 @@ std::vector<std::byte> TextBytes(const std::u16string& text) {
   return BytesOf(text.data(), text.size() * sizeof(char16_t));
 }
 
+std::string SqliteTextOfHex(const std::string& hex) {
+  return "CAST(X'" + hex + "' AS TEXT)";
+}
+std::string PostgresTextOfHex(const std::string& hex) {
+  return "convert_from(decode('" + hex + "', 'hex'), 'UTF8')";
+}
+std::string MariadbTextOfHex(const std::string& hex) {
+  return "CONVERT(X'" + hex + "' USING utf8mb4)";
+}
+
 namespace {
 // The bytes of a value of that host type; texts end at their terminator instead.
 std::size_t SizeOfType(uint32_t type) {

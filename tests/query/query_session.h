@@ -99,4 +99,10 @@ std::vector<std::byte> BytesOf(const T& value) {
 }
 std::vector<std::byte> TextBytes(const std::u16string& text);
 
+// Text made from the hexadecimal digits of its UTF-8 bytes, written so that no driver reads the text
+// itself in a statement (SQLite's cannot take characters beyond ASCII there).
+std::string SqliteTextOfHex(const std::string& hex);
+std::string PostgresTextOfHex(const std::string& hex);
+std::string MariadbTextOfHex(const std::string& hex);
+
 }  // namespace ovdb::query_testing

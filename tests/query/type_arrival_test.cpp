@@ -25,22 +25,10 @@ std::string ByteaLiteral(const std::string& hex) {
   return "decode('" + hex + "', 'hex')";
 }
 
-// Text from the hexadecimal digits of its UTF-8 bytes. SQLite's driver cannot take a character
-// beyond the BMP in the text of a statement, so such text is never written into one as it stands.
-std::string SqliteText(const std::string& hex) {
-  return "CAST(X'" + hex + "' AS TEXT)";
-}
-std::string PostgresText(const std::string& hex) {
-  return "convert_from(decode('" + hex + "', 'hex'), 'UTF8')";
-}
-std::string MariadbText(const std::string& hex) {
-  return "CONVERT(X'" + hex + "' USING utf8mb4)";
-}
-
 const DatabaseProfile kProfiles[] = {
-    {"SQLite", "OVDB_TEST_SQLITE", false, "", HexLiteral, SqliteText},
-    {"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", ByteaLiteral, PostgresText},
-    {"MariaDB", "OVDB_TEST_MARIADB", true, " CHARACTER SET utf8mb4", HexLiteral, MariadbText},
+    {"SQLite", "OVDB_TEST_SQLITE", false, "", HexLiteral, SqliteTextOfHex},
+    {"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", ByteaLiteral, PostgresTextOfHex},
+    {"MariaDB", "OVDB_TEST_MARIADB", true, " CHARACTER SET utf8mb4", HexLiteral, MariadbTextOfHex},
 };
 enum Database { SQLite, PostgreSQL, MariaDB };
 

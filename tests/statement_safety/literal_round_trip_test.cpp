@@ -17,18 +17,6 @@ namespace {
 using logon_testing::ToUtf16;
 using logon_testing::ToUtf8;
 
-// Text from the hexadecimal digits of its UTF-8 bytes, so that the rows are made without a literal
-// of the driver's.
-std::string SqliteText(const std::string& hex) {
-  return "CAST(X'" + hex + "' AS TEXT)";
-}
-std::string PostgresText(const std::string& hex) {
-  return "convert_from(decode('" + hex + "', 'hex'), 'UTF8')";
-}
-std::string MariadbText(const std::string& hex) {
-  return "CONVERT(X'" + hex + "' USING utf8mb4)";
-}
-
 struct Profile {
   DatabaseProfile database;
   // The text column: one that compares exactly, trailing blanks and case included.
@@ -41,13 +29,13 @@ struct Profile {
 };
 
 const Profile kProfiles[] = {
-    {{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, SqliteText}, "TEXT", false, false},
-    {{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, PostgresText}, "varchar(400)", true, false},
-    {{"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr, MariadbText},
+    {{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, SqliteTextOfHex}, "TEXT", false, false},
+    {{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, PostgresTextOfHex}, "varchar(400)", true, false},
+    {{"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr, MariadbTextOfHex},
      "varchar(400) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin",
      true,
      false},
-    {{"MariaDBNoBackslashEscapes", "OVDB_TEST_MARIADB", true, "", nullptr, MariadbText},
+    {{"MariaDBNoBackslashEscapes", "OVDB_TEST_MARIADB", true, "", nullptr, MariadbTextOfHex},
      "varchar(400) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin",
      true,
      true},

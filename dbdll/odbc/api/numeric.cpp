@@ -27,9 +27,10 @@ bool FitsDecimal(const SQL_NUMERIC_STRUCT& numeric) {
   return CompareMagnitude(numeric, limit) <= 0;
 }
 
-// False when the product needs more than the 128 bits of the structure.
-bool MultiplyMagnitudeBy10(SQL_NUMERIC_STRUCT& numeric) {
-  unsigned carry = 0;
+// The magnitude times 10 plus the digit; false when the result needs more than the structure's 128
+// bits.
+bool MultiplyMagnitudeBy10(SQL_NUMERIC_STRUCT& numeric, unsigned digit = 0) {
+  unsigned carry = digit;
   for (int i = 0; i < MagnitudeBytes; ++i) {
     unsigned product = numeric.val[i] * 10u + carry;
     numeric.val[i] = static_cast<SQLCHAR>(product & 0xFFu);
@@ -53,16 +54,6 @@ uint64_t LittleEndianBytes(const SQLCHAR* bytes, int count) {
   return value;
 }
 
-// The magnitude times 10 plus the digit; the caller keeps within the digits the structure holds.
-void AppendDigit(SQL_NUMERIC_STRUCT& numeric, unsigned digit) {
-  unsigned carry = digit;
-  for (int i = 0; i < MagnitudeBytes; ++i) {
-    const unsigned sum = numeric.val[i] * 10u + carry;
-    numeric.val[i] = static_cast<SQLCHAR>(sum & 0xFFu);
-    carry = sum >> 8;
-  }
-}
-
 // Digits that the 128 bits of the numeric structure always hold.
 constexpr int LargestNumericDigits = 38;
 
@@ -74,6 +65,9 @@ bool IsBlankUnit(char16_t c) {
   return c == u' ' || c == u'\t';
 }
 
+// Far beyond the exponent of any double or DECIMAL; a text beyond it is no number of either.
+constexpr int kLargestExponent = 10000;
+
 // An exponent such as "e-5"; nothing for one with no digits or beyond any scale a number has.
 std::optional<int> ParseExponent(std::u16string_view text) {
   std::size_t at = 0;
@@ -82,7 +76,7 @@ std::optional<int> ParseExponent(std::u16string_view text) {
   if (at == text.size()) return std::nullopt;
   int exponent = 0;
   for (; at < text.size(); ++at) {
-    if (!IsDigit(text[at]) || exponent > 10000) return std::nullopt;
+    if (!IsDigit(text[at]) || exponent > kLargestExponent) return std::nullopt;
     exponent = exponent * 10 + (text[at] - u'0');
   }
   return negative ? -exponent : exponent;
@@ -121,7 +115,8 @@ std::optional<DbDecimal> DecimalFromNumberText(std::u16string_view text) {
       if (afterPoint) continue;
       return std::nullopt;
     }
-    AppendDigit(numeric, static_cast<unsigned>(c - u'0'));
+    // Within 38 digits the magnitude always fits.
+    MultiplyMagnitudeBy10(numeric, static_cast<unsigned>(c - u'0'));
     ++digits;
     if (afterPoint) ++scale;
   }
@@ -144,27 +139,23 @@ std::optional<DbDecimal> DecimalFromNumberText(std::u16string_view text) {
 }
 
 std::optional<double> HundredfoldFromNumberText(std::u16string_view text) {
-  // The digits as narrow text with the exponent two higher, which moves the point without rounding.
+  // The exponent two higher, which moves the point without rounding.
+  int exponent = 2;
+  if (const std::size_t mark = text.find_first_of(u"eE"); mark != std::u16string_view::npos) {
+    const std::optional<int> told = ParseExponent(text.substr(mark + 1));
+    if (!told) return std::nullopt;
+    exponent += *told;
+    text = text.substr(0, mark);
+  }
   std::string narrow;
   narrow.reserve(text.size() + 8);
   for (const char16_t unit : text) {
-    if (unit > 0x7F) return std::nullopt;
     if (IsBlankUnit(unit)) continue;
+    if (!IsDigit(unit) && unit != u'.' && unit != u'-' && unit != u'+') return std::nullopt;
     narrow += static_cast<char>(unit);
   }
-  int exponent = 2;
-  if (const std::size_t mark = narrow.find_first_of("eE"); mark != std::string::npos) {
-    const char* first = narrow.data() + mark + 1;
-    if (first != narrow.data() + narrow.size() && *first == '+') ++first;
-    int told = 0;
-    const auto [end, error] = std::from_chars(first, narrow.data() + narrow.size(), told);
-    if (error != std::errc() || end != narrow.data() + narrow.size() || told > 10000 || told < -10000)
-      return std::nullopt;
-    exponent += told;
-    narrow.erase(mark);
-  }
-  if (narrow.empty() || narrow.find_first_not_of("+-.0123456789") != std::string::npos) return std::nullopt;
-  if (narrow.front() == '+') narrow.erase(0, 1);
+  if (!narrow.empty() && narrow.front() == '+') narrow.erase(0, 1);
+  if (narrow.empty()) return std::nullopt;
   narrow += 'e' + std::to_string(exponent);
   double value = 0;
   const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);

@@ -28,16 +28,14 @@ void AppendLiteral(std::u16string& pattern, char16_t unit, std::u16string_view e
 // matches. A surrogate is half of a character, which one wildcard cannot stand for.
 bool MayHaveOtherCase(char16_t unit) {
   if (unit < 0x80) return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-  return unit < 0xD800 || unit > 0xDFFF;
+  return !IsHighSurrogate(unit) && !IsLowSurrogate(unit);
 }
 
 // The name's beginning of at most longest units, not ending in half a character; the whole name for
 // a longest of 0 or beyond the name.
 std::u16string_view Beginning(std::u16string_view name, std::size_t longest) {
   if (longest == 0 || name.size() <= longest) return name;
-  std::u16string_view beginning = name.substr(0, longest);
-  if (beginning.back() >= 0xD800 && beginning.back() <= 0xDBFF) beginning.remove_suffix(1);
-  return beginning;
+  return name.substr(0, WholeCharacterUnits(name, longest));
 }
 
 }  // namespace

@@ -368,7 +368,9 @@ std::optional<TimeText> ParseTimeText(std::u16string_view text) {
   time.seconds = *seconds;
   if (at < text.size() && text[at] == u'.') {
     ++at;
-    SQLUINTEGER scale = 100000000;
+    // The first fractional digit counts tenths of a second, in nanoseconds.
+    constexpr SQLUINTEGER kTenthOfASecond = 100000000;
+    SQLUINTEGER scale = kTenthOfASecond;
     for (; digit(); ++at, scale /= 10) time.nanoseconds += static_cast<SQLUINTEGER>(text[at] - u'0') * scale;
   }
   if (at != text.size()) return std::nullopt;

@@ -74,7 +74,7 @@ std::size_t DeliveredTextUnits(std::u16string_view text, uint32_t widthInCharact
   std::size_t units = text.size();
   if (widthInCharacters > 0 && units > widthInCharacters) {
     units = UnitsOfCharacters(text, widthInCharacters);
-  } else if (cutByDriver && units > 0 && text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF) {
+  } else if (cutByDriver && units > 0 && IsHighSurrogate(text[units - 1])) {
     --units;
   }
   return WholeCharacterUnits(text.substr(0, units), roomUnits);
