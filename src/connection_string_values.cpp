@@ -61,6 +61,22 @@ std::size_t EnclosingEnd(const std::vector<ConnectionStringPair>& pairs, std::si
   return textEnd;
 }
 
+bool IsQuote(char16_t c) {
+  return c == u'"' || c == u'\'';
+}
+
+// A password that its writer put in quotes may hold a ";". The drivers end it there, but what
+// follows was meant as a part of it: the value runs on to the same mark that ends a pair (blanks at
+// most and then ";" or the end), or to the limit.
+std::size_t QuotedEnd(std::u16string_view text, std::size_t opening, std::size_t limit) {
+  for (std::size_t i = text.find(text[opening], opening + 1); i < limit;
+       i = text.find(text[opening], i + 1)) {
+    const std::size_t next = SkipBlanks(text, i + 1);
+    if (next >= limit || text[next] == u';') return i;
+  }
+  return limit;
+}
+
 // A password keyword can stand where no pair begins: inside another key's value (Opts={PWD=x},
 // Description=PWD=x) or behind a forgotten ";" (UID=a PWD=x). The value after it is hidden there
 // too, up to the next ";" or the end of the braces it stands in; a braced value to its own brace.
@@ -78,6 +94,7 @@ void HideValuesAfterKeywords(std::u16string_view text, const std::vector<Connect
         continue;
       }
       HideRange(begin, std::min(text.find(u';', begin), limit), masked);
+      if (begin < limit && IsQuote(text[begin])) HideRange(begin + 1, QuotedEnd(text, begin, limit), masked);
     }
   }
 }

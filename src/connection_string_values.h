@@ -16,7 +16,8 @@ std::optional<std::u16string> GetConnectionStringValue(std::u16string_view conne
 // The text with one "*" for each character of every password value: the value of each pair whose key
 // ends in PWD, PASSWD or PASSWORD (OLDPWD included), and the value after any of these keywords and
 // an "=" wherever it stands, inside another value or behind a missing ";". A braced value keeps its
-// braces. Everything else stays as written. Display names and trace lines that may hold a part of a
+// braces; a value in quotes is hidden up to its closing quote as well, ";" or not. Everything else
+// stays as written. Display names and trace lines that may hold a part of a
 // connection string are masked with it as well.
 std::u16string MaskConnectionPasswords(std::u16string_view text);
 

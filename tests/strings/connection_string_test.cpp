@@ -138,8 +138,11 @@ TEST(MaskConnectionPasswords, HidesEveryCharacterOfEachPassword) {
       {u"PWD;UID=u", u"PWD;UID=u"},
       {u"PWD=;UID=u", u"PWD=;UID=u"},
       {u"DSN=x", u"DSN=x"},
-      // A quote ends nothing, so the password that a driver finds after it is hidden.
-      {u"PWD='it;s';UID=u", u"PWD=***;s';UID=u"},
+      // A quote ends nothing, so the password that a driver finds after it is hidden; so is the
+      // rest of what its writer put in quotes.
+      {u"PWD='it;s';UID=u", u"PWD=*****';UID=u"},
+      {u"DSN=d;pwd = \"a;b\" ;UID=u", u"DSN=d;pwd = ****\" ;UID=u"},
+      {u"PWD='never closed;UID=u", u"PWD=*******************"},
       {u"UID=p;DESCRIPTION='z;PWD=p;DESCRIPTION='", u"UID=p;DESCRIPTION='z;PWD=*;DESCRIPTION='"},
       // Wherever a password keyword and "=" stand: inside another value, behind a missing ";".
       {u"DSN=d;Opts={UID=a;PWD=Sekrit1};X=1", u"DSN=d;Opts={UID=a;PWD=*******};X=1"},
