@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "tests/logon/host_logon.h"
-#include "tests/support/braced.h"
 
 namespace ovdb::logon_testing {
 namespace {
-
-using ovdb::testing::Braced;
 
 struct Account {
   const char* user;  // the env settings of the user's name and its password
@@ -144,6 +141,14 @@ std::u16string Of(const Server& server, const char* suffix) {
   return Setting16((std::string(server.prefix) + "_" + suffix).c_str());
 }
 
+std::u16string DriverString(const Server& server, std::u16string_view user, std::u16string_view password) {
+  std::u16string text = u"DRIVER={" + Of(server, "DRIVER") + u"};";
+  text.append(server.hostKeyword).append(u"=").append(Of(server, "HOST"));
+  text.append(u";PORT=").append(Of(server, "PORT")).append(u";DATABASE=").append(Of(server, "DATABASE"));
+  text.append(u";UID=").append(user).append(u";PWD=").append(password);
+  return text;
+}
+
 void ExpectLogon(const HostLogon& logon, const char* road) {
   SCOPED_TRACE(road);
   const LogonAnswer answer = LogOn(logon.get());
@@ -174,14 +179,9 @@ TEST(QuotedLogonValues, RealAccountsLogOnByDsnAndByConnectionString) {
           .Boolean(u"UseDSNProperties", true);
       ExpectLogon(byDsnSettings, "DSN with its own settings");
 
-      // A typed string written as the drivers read it: a plain value runs to the next ";".
-      const std::u16string writtenPassword =
-          password.find(u';') == std::u16string::npos ? password : Braced(password);
+      // A typed string written as the drivers read it, the quotes plain text.
       HostLogon byString;
-      byString.Text(u"Connection String", u"DRIVER={" + Of(server, "DRIVER") + u"};" + server.hostKeyword +
-                                              u"=" + Of(server, "HOST") + u";PORT=" + Of(server, "PORT") +
-                                              u";DATABASE=" + Of(server, "DATABASE") + u";UID=" + user +
-                                              u";PWD=" + writtenPassword);
+      byString.Text(u"Connection String", DriverString(server, user, password));
       ExpectLogon(byString, "connection string");
     }
   }
