@@ -1,6 +1,7 @@
 #include "src/connection_string_escape.h"
 
 #include "src/connection_string_scanner.h"
+#include "src/text_utils.h"
 
 namespace ovdb {
 namespace {
@@ -16,11 +17,22 @@ bool IsOneBracedValue(std::u16string_view value) {
          pairs[0].content.size() + 2 == value.size();
 }
 
+// Characters that some reader of connection strings takes as the end of a value or the start of an
+// enclosure wherever they stand: ";" ends a pair for all of them, and a quote opens one for readers
+// that know quoted values, so a value holding a quote is braced for those readers' sake.
+constexpr std::u16string_view kSplittingCharacters = u";\"'";
+
+// Readers trim the blanks around a plain value and take a leading "{" as an opening brace.
+bool ReadersWouldChange(std::u16string_view value) {
+  if (value.find_first_of(kSplittingCharacters) != std::u16string_view::npos) return true;
+  if (value.empty()) return false;
+  return value.front() == u'{' || IsBlank(value.front()) || IsBlank(value.back());
+}
+
 }  // namespace
 
 std::u16string EscapeConnectionStringValue(std::u16string_view value) {
-  const bool needsBraces = value.find(u';') != std::u16string_view::npos || value.starts_with(u'{');
-  if (!needsBraces || IsOneBracedValue(value)) return std::u16string(value);
+  if (!ReadersWouldChange(value) || IsOneBracedValue(value)) return std::u16string(value);
   std::u16string escaped;
   escaped.reserve(value.size() + 2);
   escaped.push_back(u'{');

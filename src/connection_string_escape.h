@@ -6,10 +6,11 @@
 
 namespace ovdb {
 
-// A value that holds ";" or begins with "{" enclosed in braces, each "}" in it doubled, so that it
-// can neither end its pair early nor start another one: a password "x;Database=other" stays one
-// password. A value that is already one well-formed braced value, and every other value, stays as
-// it is.
+// A value that any reader of connection strings could take apart enclosed in braces, each "}" in it
+// doubled, so that it can neither end its pair early nor start another one: a password
+// "x;Database=other" stays one password, a user "'bob" stays "'bob". That is a value that holds
+// ";", a double or a single quote, or begins with "{", or begins or ends with a blank. A value that
+// is already one well-formed braced value, and every other value, stays as it is.
 std::u16string EscapeConnectionStringValue(std::u16string_view value);
 
 // The value as a driver reads it back: one braced value loses its braces and has each doubled "}"

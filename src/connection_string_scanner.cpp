@@ -8,18 +8,8 @@ namespace {
 constexpr char16_t PairSeparator = u';';
 constexpr char16_t KeySeparator = u'=';
 
-ValueEnclosure EnclosureOpenedBy(char16_t c) {
-  switch (c) {
-    case u'{':
-      return ValueEnclosure::Braces;
-    case u'"':
-      return ValueEnclosure::DoubleQuotes;
-    case u'\'':
-      return ValueEnclosure::SingleQuotes;
-    default:
-      return ValueEnclosure::None;
-  }
-}
+constexpr char16_t OpeningBrace = u'{';
+constexpr char16_t ClosingBrace = u'}';
 
 // Begin and end of a piece of the text.
 struct Range {
@@ -31,42 +21,6 @@ Range TrimBlanks(std::u16string_view text, Range range) {
   while (range.begin < range.end && IsBlank(text[range.begin])) ++range.begin;
   while (range.end > range.begin && IsBlank(text[range.end - 1])) --range.end;
   return range;
-}
-
-// The position of the brace that closes an enclosure whose content starts at from, or npos.
-std::size_t FindClosingBrace(std::u16string_view text, std::size_t from) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] != u'}') continue;
-    if (i + 1 < text.size() && text[i + 1] == u'}') {
-      ++i;
-      continue;
-    }
-    return i;
-  }
-  return std::u16string_view::npos;
-}
-
-// The position of the quote that closes an enclosure whose content starts at from, or npos.
-std::size_t FindClosingQuote(std::u16string_view text, std::size_t from, char16_t quote) {
-  for (std::size_t i = text.find(quote, from); i != std::u16string_view::npos; i = text.find(quote, i + 1)) {
-    const std::size_t next = SkipBlanks(text, i + 1);
-    if (next == text.size() || text[next] == PairSeparator) return i;
-  }
-  return std::u16string_view::npos;
-}
-
-std::size_t FindClosingMark(std::u16string_view text, std::size_t from, ValueEnclosure enclosure) {
-  switch (enclosure) {
-    case ValueEnclosure::Braces:
-      return FindClosingBrace(text, from);
-    case ValueEnclosure::DoubleQuotes:
-      return FindClosingQuote(text, from, u'"');
-    case ValueEnclosure::SingleQuotes:
-      return FindClosingQuote(text, from, u'\'');
-    case ValueEnclosure::None:
-      break;
-  }
-  return std::u16string_view::npos;
 }
 
 std::size_t FindPairEnd(std::u16string_view text, std::size_t from) {
@@ -107,13 +61,14 @@ class Scanner {
   }
 
   std::size_t ScanValue(std::size_t begin, ConnectionStringPair& pair) const {
-    pair.enclosure = begin < text_.size() ? EnclosureOpenedBy(text_[begin]) : ValueEnclosure::None;
+    pair.enclosure =
+        begin < text_.size() && text_[begin] == OpeningBrace ? ValueEnclosure::Braces : ValueEnclosure::None;
     if (pair.enclosure == ValueEnclosure::None) {
       const std::size_t end = FindPairEnd(text_, begin);
       SetValue(pair, TrimBlanks(text_, {begin, end}));
       return end;
     }
-    const std::size_t closing = FindClosingMark(text_, begin + 1, pair.enclosure);
+    const std::size_t closing = FindClosingBrace(text_, begin + 1);
     pair.closed = closing != std::u16string_view::npos;
     // An enclosure left open takes the rest of the text, trailing blanks included.
     const std::size_t end = pair.closed ? FindPairEnd(text_, closing + 1) : text_.size();
@@ -138,6 +93,18 @@ class Scanner {
 
 }  // namespace
 
+std::size_t FindClosingBrace(std::u16string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] != ClosingBrace) continue;
+    if (i + 1 < text.size() && text[i + 1] == ClosingBrace) {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return std::u16string_view::npos;
+}
+
 std::vector<ConnectionStringPair> ScanConnectionString(std::u16string_view text) {
   return Scanner(text).Run();
 }
@@ -148,7 +115,8 @@ std::u16string UnescapedValue(const ConnectionStringPair& pair) {
   value.reserve(pair.content.size());
   for (std::size_t i = 0; i < pair.content.size(); ++i) {
     value.push_back(pair.content[i]);
-    if (pair.content[i] == u'}' && i + 1 < pair.content.size() && pair.content[i + 1] == u'}') ++i;
+    if (pair.content[i] == ClosingBrace && i + 1 < pair.content.size() && pair.content[i + 1] == ClosingBrace)
+      ++i;
   }
   return value;
 }

@@ -1,6 +1,8 @@
 #include "src/connection_string_values.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "src/connection_string_scanner.h"
 #include "src/text_utils.h"
@@ -9,12 +11,12 @@
 namespace ovdb {
 namespace {
 
-// Keys whose values are secret. A key that merely ends in one of them (OLDPWD, NEWPASSWORD) holds a
-// password as well.
-constexpr std::array<std::u16string_view, 3> PasswordKeyEndings = {u"PWD", u"PASSWD", u"PASSWORD"};
+// The keywords that name a password. A key that merely ends in one of them (OLDPWD, NEWPASSWORD)
+// holds a password as well, and so does any text in which one stands before an "=".
+constexpr std::array<std::u16string_view, 3> PasswordKeywords = {u"PWD", u"PASSWD", u"PASSWORD"};
 
 bool IsPasswordKey(std::u16string_view key) {
-  for (std::u16string_view ending : PasswordKeyEndings) {
+  for (std::u16string_view ending : PasswordKeywords) {
     if (key.size() >= ending.size() &&
         TQLib201::EqualsNoCase(key.substr(key.size() - ending.size()), ending)) {
       return true;
@@ -29,15 +31,71 @@ std::u16string_view KeyOf(std::u16string_view keyword) {
   return keyword;
 }
 
-// Hides the characters of the pair's value in the masked copy of the text; the marks of an enclosure
-// stay visible, and so does nothing else of the value.
+void HideRange(std::size_t begin, std::size_t end, std::u16string& masked) {
+  for (std::size_t i = begin; i < end && i < masked.size(); ++i) masked[i] = u'*';
+}
+
+// Hides the characters of the pair's value; the braces of a braced value stay visible.
 void HideValue(const ConnectionStringPair& pair, std::u16string& masked) {
   const std::size_t valueEnd = pair.valueOffset + pair.value.size();
-  const std::size_t closingMark = pair.contentOffset + pair.content.size();
-  const bool keepClosingMark = pair.enclosure != ValueEnclosure::None && pair.closed;
-  for (std::size_t i = pair.contentOffset; i < valueEnd; ++i) {
-    if (keepClosingMark && i == closingMark) continue;
-    masked[i] = u'*';
+  const std::size_t closingBrace = pair.contentOffset + pair.content.size();
+  const bool keepClosingBrace = pair.enclosure == ValueEnclosure::Braces && pair.closed;
+  HideRange(pair.contentOffset, keepClosingBrace ? closingBrace : valueEnd, masked);
+  if (keepClosingBrace) HideRange(closingBrace + 1, valueEnd, masked);
+}
+
+bool StandsAt(std::u16string_view text, std::size_t position, std::u16string_view keyword) {
+  return text.size() - position >= keyword.size() &&
+         TQLib201::EqualsNoCase(text.substr(position, keyword.size()), keyword);
+}
+
+// Where a value that starts at the position must end at the latest: at the closing brace of the
+// braced value it stands in, else at the end of the text.
+std::size_t EnclosingEnd(const std::vector<ConnectionStringPair>& pairs, std::size_t position,
+                         std::size_t textEnd) {
+  for (const ConnectionStringPair& pair : pairs) {
+    const std::size_t contentEnd = pair.contentOffset + pair.content.size();
+    if (pair.enclosure == ValueEnclosure::Braces && position >= pair.contentOffset && position < contentEnd)
+      return contentEnd;
+  }
+  return textEnd;
+}
+
+bool IsQuote(char16_t c) {
+  return c == u'"' || c == u'\'';
+}
+
+// A password that its writer put in quotes may hold a ";". The drivers end it there, but what
+// follows was meant as a part of it: the value runs on to the same mark that ends a pair (blanks at
+// most and then ";" or the end), or to the limit.
+std::size_t QuotedEnd(std::u16string_view text, std::size_t opening, std::size_t limit) {
+  for (std::size_t i = text.find(text[opening], opening + 1); i < limit;
+       i = text.find(text[opening], i + 1)) {
+    const std::size_t next = SkipBlanks(text, i + 1);
+    if (next >= limit || text[next] == u';') return i;
+  }
+  return limit;
+}
+
+// A password keyword can stand where no pair begins: inside another key's value (Opts={PWD=x},
+// Description=PWD=x) or behind a forgotten ";" (UID=a PWD=x). The value after it is hidden there
+// too, up to the next ";" or the end of the braces it stands in; a braced value to its own brace.
+void HideValuesAfterKeywords(std::u16string_view text, const std::vector<ConnectionStringPair>& pairs,
+                             std::u16string& masked) {
+  for (std::u16string_view keyword : PasswordKeywords) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (!StandsAt(text, at, keyword)) continue;
+      const std::size_t equals = SkipBlanks(text, at + keyword.size());
+      if (equals == text.size() || text[equals] != u'=') continue;
+      const std::size_t begin = SkipBlanks(text, equals + 1);
+      const std::size_t limit = EnclosingEnd(pairs, begin, text.size());
+      if (begin < limit && text[begin] == u'{') {
+        HideRange(begin + 1, std::min(FindClosingBrace(text, begin + 1), limit), masked);
+        continue;
+      }
+      HideRange(begin, std::min(text.find(u';', begin), limit), masked);
+      if (begin < limit && IsQuote(text[begin])) HideRange(begin + 1, QuotedEnd(text, begin, limit), masked);
+    }
   }
 }
 
@@ -54,11 +112,13 @@ std::optional<std::u16string> GetConnectionStringValue(std::u16string_view conne
   return std::nullopt;
 }
 
-std::u16string MaskConnectionPasswords(std::u16string_view connectionString) {
-  std::u16string masked(connectionString);
-  for (const ConnectionStringPair& pair : ScanConnectionString(connectionString)) {
+std::u16string MaskConnectionPasswords(std::u16string_view text) {
+  std::u16string masked(text);
+  const std::vector<ConnectionStringPair> pairs = ScanConnectionString(text);
+  for (const ConnectionStringPair& pair : pairs) {
     if (pair.hasEquals && IsPasswordKey(pair.key)) HideValue(pair, masked);
   }
+  HideValuesAfterKeywords(text, pairs, masked);
   return masked;
 }
 

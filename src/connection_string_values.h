@@ -13,9 +13,12 @@ namespace ovdb {
 std::optional<std::u16string> GetConnectionStringValue(std::u16string_view connectionString,
                                                        std::u16string_view keyword);
 
-// The connection string with one "*" for each character of every password value: the value of each
-// key that ends in PWD, PASSWD or PASSWORD (OLDPWD included). An enclosed value keeps its marks.
-// Everything else stays as written.
-std::u16string MaskConnectionPasswords(std::u16string_view connectionString);
+// The text with one "*" for each character of every password value: the value of each pair whose key
+// ends in PWD, PASSWD or PASSWORD (OLDPWD included), and the value after any of these keywords and
+// an "=" wherever it stands, inside another value or behind a missing ";". A braced value keeps its
+// braces; a value in quotes is hidden up to its closing quote as well, ";" or not. Everything else
+// stays as written. Display names and trace lines that may hold a part of a
+// connection string are masked with it as well.
+std::u16string MaskConnectionPasswords(std::u16string_view text);
 
 }  // namespace ovdb

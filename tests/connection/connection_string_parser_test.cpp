@@ -53,10 +53,14 @@ TEST(ConnectionStringParser, SplitsIntoPairsAsWritten) {
       {u"X={a;b};Y=2", {Pair(u"X", u"{a;b}"), Pair(u"Y", u"2")}},
       {u"PWD={a}}b};UID=x", {Pair(u"PWD", u"{a}}b}"), Pair(u"UID", u"x")}},
       {u"K= {a=b} ;L=", {Pair(u"K", u"{a=b}"), Pair(u"L", u"")}},
-      {u"DSN=x;K=\"a;b=c\";L=1", {Pair(u"DSN", u"x"), Pair(u"K", u"\"a;b=c\""), Pair(u"L", u"1")}},
-      {u"K=\" a ; b \" ", {Pair(u"K", u"\" a ; b \"")}},
+      // Quotes are plain text: a ";" between them ends the pair, as it does for the drivers.
+      {u"DSN=x;K=\"a;b=c\";L=1",
+       {Pair(u"DSN", u"x"), Pair(u"K", u"\"a"), Pair(u"b", u"c\""), Pair(u"L", u"1")}},
       {u"K=\"\"", {Pair(u"K", u"\"\"")}},
-      {u"K='it;s';Description=Nobody's", {Pair(u"K", u"'it;s'"), Pair(u"Description", u"Nobody's")}},
+      {u"K= \"a\";L=a\"b\"", {Pair(u"K", u"\"a\""), Pair(u"L", u"a\"b\"")}},
+      {u"PWD=pa\"ss;UID='bob", {Pair(u"PWD", u"pa\"ss"), Pair(u"UID", u"'bob")}},
+      {u"K='it;s';Description=Nobody's",
+       {Pair(u"K", u"'it"), KeylessPair(u"s'"), Pair(u"Description", u"Nobody's")}},
       {u"=x;PWD=a=b", {Pair(u"", u"x"), Pair(u"PWD", u"a=b")}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitConnectionString(c.text), c.pairs) << Narrow(c.text);
@@ -64,14 +68,8 @@ TEST(ConnectionStringParser, SplitsIntoPairsAsWritten) {
 
 TEST(ConnectionStringParser, RefusesTextItCannotReadWhole) {
   const std::u16string_view cases[] = {
-      u"K= \"a\"",        // a blank between "=" and the opening quote
-      u"K=a\"b\"",        // a quote inside a plain value
-      u"\"K\"=1",         // a quote in a key
-      u"\"abc\"",         // a quote in a segment without "="
       u"DSN=x;PWD={a;b",  // a brace never closed: the rest would become the password
       u"PWD={a}}",        // "}}" is an escaped brace, so this one is never closed either
-      u"K=\"a;b",         // a quote never closed
-      u"K=\"a\"b;L=1",    // text after the closing quote
       u"PWD={a}b;UID=x",  // text after the closing brace
   };
   for (const std::u16string_view text : cases) {
@@ -90,7 +88,7 @@ TEST(ConnectionStringParser, ReadsAnEscapedBraceAsOne) {
 
 TEST(ConnectionStringParser, HasNoLengthLimit) {
   const std::u16string braced = u"{" + std::u16string(100000, u'x') + u";}";
-  const std::u16string quoted = u"\"" + std::u16string(5000, u'q') + u"\"";
+  const std::u16string quoted = u"'" + std::u16string(5000, u'q') + u"'";
   std::u16string text = u"PWD=" + braced + u";DESCRIPTION=" + quoted;
   for (int i = 0; i < 20000; ++i) text += u";K=v";
 

@@ -112,11 +112,13 @@ TEST(RealDatabases, OnlyTheTestDataSourcesAreListed) {
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
+      DatabaseSetting("OVDB_TEST_QUOTED_MARIADB_DSN"),  DatabaseSetting("OVDB_TEST_QUOTED_SCRIPTED_DSN"),
       DatabaseSetting("OVDB_TEST_MARIADB_DSN"),         DatabaseSetting("OVDB_TEST_POSTGRES_DSN"),
       DatabaseSetting("OVDB_TEST_POSTGRES_CURSOR_DSN"), DatabaseSetting("OVDB_TEST_POSTGRES_OTHER_DSN"),
       DatabaseSetting("OVDB_TEST_SCRIPTED_DSN"),        DatabaseSetting("OVDB_TEST_SQLITE_DSN"),
       DatabaseSetting("OVDB_TEST_SQLITE_OTHER_DSN")};
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   std::sort(mariaDialects.begin(), mariaDialects.end());
   std::sort(scriptedDialects.begin(), scriptedDialects.end());

@@ -24,12 +24,39 @@
 #                            DSN and name, and the folder where tests put SQLConnect's scripts
 #   OVDB_TEST_LEGACY_DRIVER: the older driver name "SQL Server", registered for the PostgreSQL driver;
 #                            PGPORT lets a DRIVER= string without a port reach our PostgreSQL
+#   OVDB_TEST_QUOTED_USER, OVDB_TEST_DQUOTE_USER, OVDB_TEST_SQUOTE_USER and each's _PASSWORD: accounts
+#                            on both servers whose name or password a connection string takes apart
+#                            unless it is braced (see quoted_accounts)
+#   OVDB_TEST_QUOTED_SCRIPTED_DSN, OVDB_TEST_QUOTED_MARIADB_DSN: data sources of the scripted driver
+#                            and of MariaDB whose names begin with a quote
 set -euo pipefail
 
 readonly host=127.0.0.1
 readonly user=ovdb_user
 readonly database=ovdb_main
 readonly other_database=ovdb_other
+# Accounts on both servers, as name and password: a user whose name begins with a quote, a password
+# that holds a double quote, and one that begins with a single quote.
+readonly quoted_accounts=("'cs_bob" hunter2 cs_dquote 'cs"Dq7' cs_squote "'cs_Sq8")
+
+# A text as an SQL string literal, and as a PostgreSQL identifier.
+sql_text() { printf "'%s'" "${1//\'/\'\'}"; }
+sql_name() { printf '"%s"' "${1//\"/\"\"}"; }
+
+quoted_accounts_sql() {
+  local kind=$1 i
+  for ((i = 0; i < ${#quoted_accounts[@]}; i += 2)); do
+    if [ "$kind" = postgres ]; then
+      printf 'CREATE ROLE %s LOGIN PASSWORD %s;\n' "$(sql_name "${quoted_accounts[i]}")" \
+        "$(sql_text "${quoted_accounts[i + 1]}")"
+    else
+      printf "CREATE USER %s@'%s' IDENTIFIED BY %s;\n" "$(sql_text "${quoted_accounts[i]}")" "$host" \
+        "$(sql_text "${quoted_accounts[i + 1]}")"
+      # The data sources name the main database, which a user must be let into.
+      printf "GRANT SELECT ON %s.* TO %s@'%s';\n" "$database" "$(sql_text "${quoted_accounts[i]}")" "$host"
+    fi
+  done
+}
 
 fail() {
   echo "servers.sh: $*" >&2
@@ -150,6 +177,7 @@ start_postgres() {
 CREATE ROLE $user LOGIN PASSWORD '$password';
 CREATE DATABASE $database OWNER $user;
 CREATE DATABASE $other_database OWNER $user;
+$(quoted_accounts_sql postgres)
 SQL
     fail "could not create the PostgreSQL user and databases"
 }
@@ -184,6 +212,7 @@ CREATE DATABASE $database;
 CREATE DATABASE $other_database;
 GRANT ALL ON $database.* TO '$user'@'$host';
 GRANT ALL ON $other_database.* TO '$user'@'$host';
+$(quoted_accounts_sql mariadb)
 SQL
 }
 
@@ -271,6 +300,17 @@ Fetch = 100
 [ovdb_scripted]
 Driver = OVDB Scripted
 ScriptFolder = $dir/scripts
+
+# Data sources whose names begin with a quote.
+['ovdb_scripted]
+Driver = OVDB Scripted
+ScriptFolder = $dir/scripts
+
+['ovdb_mariadb]
+Driver = OVDB MariaDB
+Server = $host
+Port = $maria_port
+Database = $database
 INI
   # The user's data sources, apart from the system's: the same drivers and servers under data
   # sources that differ from the first ones only in their settings, another database.
@@ -324,7 +364,11 @@ write_env() {
       OVDB_TEST_MARIADB_OTHER_DATABASE "$other_database" \
       OVDB_TEST_SCRIPTED_DSN ovdb_scripted OVDB_TEST_SCRIPTED_DRIVER "OVDB Scripted" \
       OVDB_TEST_SCRIPTED_FOLDER "$dir/scripts" \
-      OVDB_TEST_LEGACY_DRIVER "SQL Server" PGPORT "$pg_port"
+      OVDB_TEST_LEGACY_DRIVER "SQL Server" PGPORT "$pg_port" \
+      OVDB_TEST_QUOTED_USER "${quoted_accounts[0]}" OVDB_TEST_QUOTED_USER_PASSWORD "${quoted_accounts[1]}" \
+      OVDB_TEST_DQUOTE_USER "${quoted_accounts[2]}" OVDB_TEST_DQUOTE_USER_PASSWORD "${quoted_accounts[3]}" \
+      OVDB_TEST_SQUOTE_USER "${quoted_accounts[4]}" OVDB_TEST_SQUOTE_USER_PASSWORD "${quoted_accounts[5]}" \
+      OVDB_TEST_QUOTED_SCRIPTED_DSN "'ovdb_scripted" OVDB_TEST_QUOTED_MARIADB_DSN "'ovdb_mariadb"
   } >"$dir/env"
 }
 

@@ -52,6 +52,25 @@ TEST(MatchLogonInfo, ComparesWhatMakesTheConnection) {
       {"connection strings whose passwords differ in case",
        [](HostLogon& l) { l.Text(u"Connection String", u"DRIVER={X};SERVER=a;PWD=secret"); },
        [](HostLogon& l) { l.Text(u"Connection String", u"DRIVER={X};SERVER=a;PWD=SECRET"); }, false, 0},
+      // A driver takes the PWD pair between the quotes, so its case counts.
+      {"passwords between quotes that differ in case",
+       [](HostLogon& l) {
+         l.Text(u"Connection String",
+                u"DRIVER={X};SERVER=a;UID=plain;DESCRIPTION='z;PWD=plain;DESCRIPTION='");
+       },
+       [](HostLogon& l) {
+         l.Text(u"Connection String",
+                u"DRIVER={X};SERVER=a;UID=plain;DESCRIPTION='z;PWD=PLAIN;DESCRIPTION='");
+       },
+       true, 0},
+      {"passwords inside another value that differ in case",
+       [](HostLogon& l) { l.Text(u"Connection String", u"DRIVER={X};SERVER=a;Opts={UID=u;PWD=pw}"); },
+       [](HostLogon& l) { l.Text(u"Connection String", u"DRIVER={X};SERVER=a;Opts={UID=u;PWD=PW}"); }, true,
+       0},
+      {"the same string with a quoted description",
+       [](HostLogon& l) { l.Text(u"Connection String", u"DRIVER={X};SERVER=a;DESCRIPTION='z;PWD=pw"); },
+       [](HostLogon& l) { l.Text(u"Connection String", u"driver={X};server=A;DESCRIPTION='z;PWD=pw"); }, true,
+       1},
       {"legacy logons to different servers",
        [](HostLogon& l) {
          l.Text(u"PreQEServerType", u"Microsoft SQL Server").Text(u"PreQEServerName", u"one");

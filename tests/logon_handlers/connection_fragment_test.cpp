@@ -84,6 +84,31 @@ TEST(BuildConnectionFragment, KeepsEachValueOneValue) {
   EXPECT_EQ(UnescapeConnectionStringValue((*pairs)[3].value), u"x;Database=master}");
 }
 
+// Braced is every value that a reader could take apart: one that splits at ";" or at a quote, trims
+// blanks, or opens braces at a leading "{". The rest goes as it is, and each reads back whole.
+TEST(EscapeConnectionStringValue, BracesWhatAnyReaderCouldTakeApart) {
+  const struct {
+    std::u16string_view value;
+    std::u16string_view written;
+  } cases[] = {
+      {u"plain", u"plain"},     {u"", u""},
+      {u"a=b}c", u"a=b}c"},     {u"a;b", u"{a;b}"},
+      {u"'bob", u"{'bob}"},     {u"pa\"ss", u"{pa\"ss}"},
+      {u"it's", u"{it's}"},     {u"{open", u"{{open}"},
+      {u" lead", u"{ lead}"},   {u"trail ", u"{trail }"},
+      {u"a}};b", u"{a}}}};b}"},
+  };
+  for (const auto& [value, written] : cases) {
+    const std::u16string escaped = EscapeConnectionStringValue(value);
+    EXPECT_EQ(TQLib201::ToUtf8(escaped), TQLib201::ToUtf8(written)) << TQLib201::ToUtf8(value);
+    const std::u16string text = u"K=" + escaped + u";L=1";
+    const auto pairs = ParseConnectionStringPairs(text);
+    ASSERT_TRUE(pairs.has_value()) << TQLib201::ToUtf8(text);
+    ASSERT_EQ(pairs->size(), 2u) << TQLib201::ToUtf8(text);
+    EXPECT_EQ(TQLib201::ToUtf8(UnescapedValue((*pairs)[0])), TQLib201::ToUtf8(value));
+  }
+}
+
 TEST(UnescapeConnectionStringValue, UndoesTheEscaping) {
   for (const std::u16string_view value : {u"plain", u"", u"a;b", u"}{", u"{open", u"a}}b;", u"\"quoted;\""}) {
     EXPECT_EQ(UnescapeConnectionStringValue(EscapeConnectionStringValue(value)), value)

@@ -38,7 +38,7 @@ void ExpectPairs(std::u16string_view text, const std::vector<ExpectedPair>& expe
   }
 }
 
-TEST(ConnectionStringScanner, SplitsPairsAndKeepsEnclosedValuesWhole) {
+TEST(ConnectionStringScanner, SplitsPairsAndKeepsBracedValuesWhole) {
   ExpectPairs(u"DRIVER={SQL Server};SERVER=db1;UID=sa",
               {{u"DRIVER", u"{SQL Server}"}, {u"SERVER", u"db1"}, {u"UID", u"sa"}});
   ExpectPairs(u"A;B=1", {{u"", u"A"}, {u"B", u"1"}});
@@ -46,11 +46,13 @@ TEST(ConnectionStringScanner, SplitsPairsAndKeepsEnclosedValuesWhole) {
   ExpectPairs(u"", {});
   ExpectPairs(u";; ;", {});
   ExpectPairs(u"PWD={a;b=c}}d};UID=u", {{u"PWD", u"{a;b=c}}d}"}, {u"UID", u"u"}});
-  ExpectPairs(u"K=\"a;b\" ;L='x;y';M=1", {{u"K", u"\"a;b\""}, {u"L", u"'x;y'"}, {u"M", u"1"}});
-  // A quote inside a quoted value does not end it: only a mark that ends the pair does.
-  ExpectPairs(u"PWD='it's';UID=u", {{u"PWD", u"'it's'"}, {u"UID", u"u"}});
-  // An enclosure that is never closed takes the rest of the text.
-  ExpectPairs(u"K=\"abc;L=1", {{u"K", u"\"abc;L=1"}});
+  // Quotes enclose nothing, as for the drivers: the ";" inside them ends the pair.
+  ExpectPairs(u"K=\"a;b\" ;L='x;y';M=1",
+              {{u"K", u"\"a"}, {u"", u"b\""}, {u"L", u"'x"}, {u"", u"y'"}, {u"M", u"1"}});
+  ExpectPairs(u"UID=u;DESCRIPTION='z;PWD=p;DESCRIPTION='",
+              {{u"UID", u"u"}, {u"DESCRIPTION", u"'z"}, {u"PWD", u"p"}, {u"DESCRIPTION", u"'"}});
+  ExpectPairs(u"UID='bob;PWD=hunter2", {{u"UID", u"'bob"}, {u"PWD", u"hunter2"}});
+  // Braces that are never closed take the rest of the text.
   ExpectPairs(u"K={abc;L=1", {{u"K", u"{abc;L=1"}});
 }
 
@@ -69,15 +71,15 @@ TEST(ConnectionStringScanner, ReportsPositionsEnclosureAndContent) {
   EXPECT_EQ(pwd.contentOffset, 14u);
   EXPECT_EQ(UnescapedValue(pwd), u"a}b");
 
-  EXPECT_FALSE(ScanConnectionString(u"PWD=\"abc").front().closed);
-  EXPECT_EQ(UnescapedValue(ScanConnectionString(u"K=\"a;b\"").front()), u"a;b");
+  EXPECT_FALSE(ScanConnectionString(u"PWD={abc").front().closed);
+  EXPECT_EQ(UnescapedValue(ScanConnectionString(u"K=\"ab\"").front()), u"\"ab\"");
   EXPECT_EQ(UnescapedValue(ScanConnectionString(u"K= plain ").front()), u"plain");
   EXPECT_FALSE(ScanConnectionString(u"A").front().hasEquals);
 }
 
 TEST(ConnectionStringScanner, HasNoLengthLimit) {
   const std::u16string secret(20000, u'x');
-  const std::u16string text = u"PWD={" + secret + u";}" + u";UID=\"" + secret + u"\";DSN=d";
+  const std::u16string text = u"PWD={" + secret + u";}" + u";UID=" + secret + u";DSN=d";
   const std::vector<ConnectionStringPair> pairs = ScanConnectionString(text);
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(UnescapedValue(pairs[0]), secret + u";");
@@ -96,10 +98,11 @@ TEST(GetConnectionStringValue, MatchesWholeKeysOnly) {
       {u"OLDPWD=old", u"PWD=", std::nullopt},
       {u"UID=u;PWD={x;DSN=evil};DSN=real", u"DSN=", u"real"},
       {u"PWD={x;DSN=evil}", u"DSN=", std::nullopt},
-      {u"PWD=\"x;DSN=evil\"", u"DSN=", std::nullopt},
+      {u"PWD=\"x;DSN=evil\"", u"DSN=", u"evil\""},
       {u"PWD={a;b};UID=u", u"PWD=", u"{a;b}"},
       {u"PWD={a}}b;c};UID=u", u"PWD=", u"{a}}b;c}"},
       {u"PWD='a;b';UID=u", u"UID=", u"u"},
+      {u"PWD='a;UID=b';UID=u", u"UID=", u"b'"},
       {u"DSN = mine ;UID=u", u"DSN=", u"mine"},
       {u"dsn=lower", u"DSN=", u"lower"},
       {u"DSN=lower", u"dsn", u"lower"},
@@ -124,18 +127,29 @@ TEST(MaskConnectionPasswords, HidesEveryCharacterOfEachPassword) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {u"DSN=d;pwd = 'a;b' ;UID=u", u"DSN=d;pwd = '***' ;UID=u"},
-      {u"DSN=d;DESCRIPTION=no PASSWORD here;UID=u", u"DSN=d;DESCRIPTION=no PASSWORD here;UID=u"},
       {u"PWD=x;UID=u", u"PWD=*;UID=u"},
+      {u"DSN=d;pwd = ab ;UID=u", u"DSN=d;pwd = ***;UID=u"},
+      {u"DSN=d;DESCRIPTION=no PASSWORD here;UID=u", u"DSN=d;DESCRIPTION=no PASSWORD here;UID=u"},
       {u"UID=u;PWD={a;b}", u"UID=u;PWD={***}"},
       {u"PWD={a}}b;c};UID=u", u"PWD={******};UID=u"},
-      {u"OLDPWD=old;PASSWD=pw;Password=\"p w\"", u"OLDPWD=***;PASSWD=**;Password=\"***\""},
-      {u"PWD='it's';UID=u", u"PWD='****';UID=u"},
+      {u"OLDPWD=old;PASSWD=pw;Password=p w", u"OLDPWD=***;PASSWD=**;Password=***"},
       {u"PWD={ab}cd;UID=u", u"PWD={**}**;UID=u"},
       {u"PWD={never closed;UID=u", u"PWD={******************"},
       {u"PWD;UID=u", u"PWD;UID=u"},
       {u"PWD=;UID=u", u"PWD=;UID=u"},
       {u"DSN=x", u"DSN=x"},
+      // A quote ends nothing, so the password that a driver finds after it is hidden; so is the
+      // rest of what its writer put in quotes.
+      {u"PWD='it;s';UID=u", u"PWD=*****';UID=u"},
+      {u"DSN=d;pwd = \"a;b\" ;UID=u", u"DSN=d;pwd = ****\" ;UID=u"},
+      {u"PWD='never closed;UID=u", u"PWD=*******************"},
+      {u"UID=p;DESCRIPTION='z;PWD=p;DESCRIPTION='", u"UID=p;DESCRIPTION='z;PWD=*;DESCRIPTION='"},
+      // Wherever a password keyword and "=" stand: inside another value, behind a missing ";".
+      {u"DSN=d;Opts={UID=a;PWD=Sekrit1};X=1", u"DSN=d;Opts={UID=a;PWD=*******};X=1"},
+      {u"DSN=d;Description=PWD=Sekrit2;X=1", u"DSN=d;Description=PWD=*******;X=1"},
+      {u"UID=a PWD=Sekrit13;X=1", u"UID=a PWD=********;X=1"},
+      {u"Opts={A=1;Password = {s;t}}};X=1", u"Opts={A=1;Password = {*****};X=1"},
+      {u"User ID = a pwd= b", u"User ID = a pwd= *"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Narrow(MaskConnectionPasswords(c.text)), Narrow(c.expected)) << Narrow(c.text);

@@ -126,7 +126,8 @@ void CConnection::Initialize(std::u16string_view text) {
     serverType = serverIdentifier.IdentifyFromDsn(dataSource);
   }
   ChooseEnvironment(driverFile);
-  displayName = dataSource;
+  // The name is shown to users, and a data source or server may be named by a piece of a string.
+  displayName = MaskConnectionPasswords(dataSource);
   TakeDialectAndApi();
   AllocateHandles();
   SetAccessMode();
@@ -240,9 +241,11 @@ void CConnection::LogConnectResult(std::u16string_view operation, bool succeeded
   if (IsTraceLevelEnabled(level)) {
     std::u16string line(operation);
     line += succeeded ? u" succeeded: " : u" failed: ";
-    line += u"DSN = " + dataSource;
+    // A user written without its ";" before the password (UID=a PWD=b) carries the password along.
+    line += u"DSN = " + MaskConnectionPasswords(dataSource);
     if (magicWand) {
-      line += u", User ID = " + magicWand->GetUserIdFromConnectionString(connectionString);
+      line += u", User ID = " +
+              MaskConnectionPasswords(magicWand->GetUserIdFromConnectionString(connectionString));
       line += u", Password = " + MakeMaskString(magicWand->GetPasswordFromConnectionString(connectionString));
     } else {
       line += u", User ID = , Password = ";

@@ -7,32 +7,18 @@
 namespace ovdb {
 namespace {
 
-constexpr char16_t DoubleQuote = u'"';
 constexpr char16_t KeySeparator = u'=';
 constexpr std::u16string_view PairSeparator = u";";
 
-bool HoldsDoubleQuote(std::u16string_view text) {
-  return text.find(DoubleQuote) != std::u16string_view::npos;
-}
-
-// Nothing follows the closing mark of an enclosed value before its ";".
-bool EndsAtItsClosingMark(const ConnectionStringPair& pair) {
+// Nothing follows the closing brace of a braced value before its ";".
+bool EndsAtItsClosingBrace(const ConnectionStringPair& pair) {
   return pair.contentOffset + pair.content.size() + 1 == pair.valueOffset + pair.value.size();
 }
 
-bool IsWellFormed(std::u16string_view text, const ConnectionStringPair& pair) {
-  if (HoldsDoubleQuote(pair.key)) return false;
-  switch (pair.enclosure) {
-    case ValueEnclosure::None:
-      return !HoldsDoubleQuote(pair.value);
-    case ValueEnclosure::DoubleQuotes:
-      if (text[pair.valueOffset - 1] != KeySeparator) return false;
-      break;
-    case ValueEnclosure::Braces:
-    case ValueEnclosure::SingleQuotes:
-      break;
-  }
-  return pair.closed && EndsAtItsClosingMark(pair);
+// Quotes are plain text to the drivers, and so to the logon: only braces can be left open.
+bool IsWellFormed(const ConnectionStringPair& pair) {
+  if (pair.enclosure == ValueEnclosure::None) return true;
+  return pair.closed && EndsAtItsClosingBrace(pair);
 }
 
 std::u16string TextOf(const ConnectionStringPair& pair) {
@@ -54,9 +40,7 @@ bool SetsKey(const std::vector<ConnectionStringPair>& fragment, std::u16string_v
 
 std::optional<std::vector<ConnectionStringPair>> ParseConnectionStringPairs(std::u16string_view text) {
   std::vector<ConnectionStringPair> pairs = ScanConnectionString(text);
-  const bool wellFormed = std::all_of(pairs.begin(), pairs.end(), [text](const ConnectionStringPair& pair) {
-    return IsWellFormed(text, pair);
-  });
+  const bool wellFormed = std::all_of(pairs.begin(), pairs.end(), IsWellFormed);
   if (!wellFormed) return std::nullopt;
   return pairs;
 }

@@ -1,7 +1,7 @@
 // Reading a connection string into its pairs for the logon, and letting the pairs that the logon's
 // properties produce replace those of the string. The logon refuses a string that does not parse
 // rather than connect with a part of it, and a pair it keeps goes on exactly as it was written, so
-// that a braced or quoted value reaches the ODBC driver unchanged.
+// that a braced value reaches the ODBC driver unchanged.
 #pragma once
 
 #include <optional>
@@ -13,8 +13,8 @@
 
 namespace ovdb {
 
-// One pair as written: the key without the blanks around it, and the value with its braces or
-// quotes and the escaping inside them. A segment without "=" has an empty key and is all value.
+// One pair as written: the key without the blanks around it, and the value with its braces and the
+// escaping inside them. A segment without "=" has an empty key and is all value.
 struct ConnectionStringEntry {
   std::u16string key;
   std::u16string value;
@@ -24,12 +24,9 @@ struct ConnectionStringEntry {
 };
 
 // The pairs in the order in which they stand, as views of the text; nothing when the text does not
-// parse. It does not parse when
-//  - a value opened with "{", a double or a single quote is never closed, or text follows the
-//    closing brace of a value before the next ";";
-//  - a double quote stands anywhere but at the start of a value directly behind its "=" (a blank
-//    in between included), since such a quote would open a value for one reader and not another.
-// Blanks and ";" alone give no pairs. There is no limit on the length of the text or of a value.
+// parse. It does not parse when a value opened with "{" is never closed, or text follows its
+// closing brace before the next ";". Quotes are plain text, as they are to the drivers. Blanks and
+// ";" alone give no pairs. There is no limit on the length of the text or of a value.
 std::optional<std::vector<ConnectionStringPair>> ParseConnectionStringPairs(std::u16string_view text);
 
 // The same pairs, copied so that they outlive the text.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
   const std::string mariadbPassword = Setting("OVDB_TEST_MARIADB_PASSWORD");
   const std::u16string wrongPassword = u"Wrong;Horse7";
   const std::u16string windowsPassword = u"Windows;Battery9";
+  const std::string quotedPassword = Setting("OVDB_TEST_QUOTED_USER_PASSWORD");
+  const std::u16string runOnPassword = u"Sekrit13";
   {
     const StartedDriver driver(2);
     HostLogon byDsn;
@@ -70,12 +73,43 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
         .Text(u"PWD", windowsPassword);
     const LogonAnswer answer = LogOn(trusted.get());
     EXPECT_EQ(answer.AllErrorText().find(windowsPassword), std::u16string::npos);
+
+    // A user that begins with a quote, on a real server and through a refused SQLConnect, whose
+    // line is written at the lowest level.
+    HostLogon quoted;
+    quoted.Text(u"DSN", Setting16("OVDB_TEST_MARIADB_DSN"))
+        .Text(u"User ID", Setting16("OVDB_TEST_QUOTED_USER"))
+        .Text(u"Password", ToUtf16(quotedPassword));
+    EXPECT_EQ(LogOn(quoted.get()).result, static_cast<DbResult>(DbErr_NoError));
+    const std::string refusedScript = Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/'cs_trace.script";
+    std::ofstream(refusedScript, std::ios::binary) << "Fail.SQLConnect=28000:1:refused\n";
+    HostLogon refused;
+    refused.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
+        .Text(u"User ID", u"'cs_trace")
+        .Text(u"Password", ToUtf16(quotedPassword))
+        .Text(u"Database", u"t")
+        .Boolean(u"UseDSNProperties", true);
+    EXPECT_EQ(LogOn(refused.get()).result, static_cast<DbResult>(DbErr_NoError));
+    std::filesystem::remove(refusedScript);
+
+    // A ";" forgotten between the user and the password.
+    HostLogon runOn;
+    runOn.Text(u"Connection String",
+               u"DRIVER={" + Setting16("OVDB_TEST_SCRIPTED_DRIVER") + u"};UID=a PWD=" + runOnPassword);
+    EXPECT_EQ(LogOn(runOn.get()).result, static_cast<DbResult>(DbErr_NoError));
   }
 
   const std::string trace = ReadFileText(logFile.string());
   EXPECT_NE(trace.find("succeeded"), std::string::npos) << "the logger wrote nothing:\n" << trace;
-  for (const std::string& password :
-       {postgresPassword, mariadbPassword, ToUtf8(wrongPassword), ToUtf8(windowsPassword)}) {
+  // The users as the drivers read them, with nothing of the password but its length.
+  for (const std::string& line : {"User ID = " + Setting("OVDB_TEST_QUOTED_USER") + ", Password = *******",
+                                  "SQLConnect failed: DSN = " + Setting("OVDB_TEST_SCRIPTED_DSN") +
+                                      ", User ID = 'cs_trace, Password = *******",
+                                  std::string("User ID = a PWD=********, Password = ")}) {
+    EXPECT_NE(trace.find(line), std::string::npos) << line << " not in the trace:\n" << trace;
+  }
+  for (const std::string& password : {postgresPassword, mariadbPassword, ToUtf8(wrongPassword),
+                                      ToUtf8(windowsPassword), quotedPassword, ToUtf8(runOnPassword)}) {
     for (const std::string& fragment : Fragments(password)) {
       EXPECT_EQ(trace.find(fragment), std::string::npos) << fragment << " in the trace:\n" << trace;
     }
