@@ -9,10 +9,17 @@
 
 #include "ovdb/records.h"
 
+namespace ovdb {
+
+template <typename Field>
+inline constexpr std::size_t kFieldWidth = sizeof(Field);
+
+}  // namespace ovdb
+
 // Whether a record that the host handed in, as its size tells, reaches the end of the field. What a
 // shorter record lacks counts as absent: the driver neither reads nor writes it.
 #define OVDB_SIZE_REACHES(record, Type, field) \
-  ((record).size >= offsetof(Type, field) + sizeof((record).field))
+  ((record).size >= offsetof(Type, field) + ::ovdb::kFieldWidth<decltype(Type::field)>)
 
 namespace ovdb {
 

@@ -11,10 +11,9 @@ bool CombinesChildren(const DbConditionNode& node) {
   return node.kind == 1 || node.kind == 2;
 }
 
-// Whether a definition reaches both a count and the array it counts. A count without its array
+// Whether a definition reaches an array and so the count before it. A count without its array
 // counts nothing.
-#define OVDB_REACHES_ARRAY(record, count, array) \
-  (OVDB_SIZE_REACHES(record, DbQueryDefinition, count) && OVDB_SIZE_REACHES(record, DbQueryDefinition, array))
+#define OVDB_REACHES_ARRAY(record, array) OVDB_SIZE_REACHES(record, DbQueryDefinition, array)
 
 }  // namespace
 
@@ -22,12 +21,12 @@ QueryDefinitionCopy::QueryDefinitionCopy(const DbQueryDefinition& source) {
   InitDbQueryDefinition(query_);
   // The tables and parameters first, so that the fields, join nodes and values that name them find
   // their copies.
-  if (OVDB_REACHES_ARRAY(source, nTables, tables)) {
+  if (OVDB_REACHES_ARRAY(source, tables)) {
     query_.nTables = source.nTables;
     query_.tables =
         CopyArray(source.tables, source.nTables, [this](const DbTableInfo* table) { return Table(table); });
   }
-  if (OVDB_REACHES_ARRAY(source, nParameters, parameters)) {
+  if (OVDB_REACHES_ARRAY(source, parameters)) {
     query_.nParameters = source.nParameters;
     query_.parameters = CopyArray(source.parameters, source.nParameters,
                                   [this](const DbParameterInfo* parameter) { return Parameter(parameter); });
@@ -35,7 +34,7 @@ QueryDefinitionCopy::QueryDefinitionCopy(const DbQueryDefinition& source) {
       query_.parameterValues = CopyArray(source.parameterValues, source.nParameters,
                                          [this](const TypedValue* value) { return Value(value); });
   }
-  if (OVDB_REACHES_ARRAY(source, nRequiredFields, requiredFields)) {
+  if (OVDB_REACHES_ARRAY(source, requiredFields)) {
     query_.nRequiredFields = source.nRequiredFields;
     query_.requiredFields = CopyArray(source.requiredFields, source.nRequiredFields,
                                       [this](const DbFieldInfo* field) { return Field(field); });
@@ -46,18 +45,18 @@ QueryDefinitionCopy::QueryDefinitionCopy(const DbQueryDefinition& source) {
     query_.conditionTree1 = Condition(source.conditionTree1);
   if (OVDB_SIZE_REACHES(source, DbQueryDefinition, conditionTree2))
     query_.conditionTree2 = Condition(source.conditionTree2);
-  if (OVDB_REACHES_ARRAY(source, nSortFields, sortFields)) {
+  if (OVDB_REACHES_ARRAY(source, sortFields)) {
     query_.nSortFields = source.nSortFields;
     query_.sortFields = CopyArray(source.sortFields, source.nSortFields,
                                   [this](const DbSortField* item) { return SortItem(item); });
   }
-  if (OVDB_REACHES_ARRAY(source, nGroupFields, groupFields)) {
+  if (OVDB_REACHES_ARRAY(source, groupFields)) {
     query_.nGroupFields = source.nGroupFields;
     query_.groupFields = CopyArray(source.groupFields, source.nGroupFields,
                                    [this](const DbGroupField* item) { return GroupItem(item); });
   }
   if (OVDB_SIZE_REACHES(source, DbQueryDefinition, queryFlag)) query_.queryFlag = source.queryFlag;
-  if (OVDB_REACHES_ARRAY(source, nTopNInfos, topNInfos)) {
+  if (OVDB_REACHES_ARRAY(source, topNInfos)) {
     query_.nTopNInfos = source.nTopNInfos;
     query_.topNInfos = CopyArray(source.topNInfos, source.nTopNInfos,
                                  [this](const DbTopNInfo* item) { return TopNItem(item); });
