@@ -128,6 +128,16 @@ class HostCall {
   const DbTableInfo& table() const { return table_; }
   const DbParameterInfo& parameter(std::size_t index) const { return parameters_.at(index); }
   void UseTable(DbTableInfo* table) { tables_[0] = table; }
+  // The values of the parameters that take one, in their order, as DbFetchTableFields takes them.
+  std::vector<const TypedValue*> PackedValues() const {
+    std::vector<const TypedValue*> packed;
+    for (std::size_t i = 0; i < query_.nParameters; ++i) {
+      if (parameters_[i].direction == DbParameterDirection_Input ||
+          parameters_[i].direction == DbParameterDirection_InputOutput)
+        packed.push_back(valuePointers_[i]);
+    }
+    return packed;
+  }
   void UseParameter(std::size_t index, DbParameterInfo* parameter) {
     parameterPointers_.at(index) = parameter;
   }
@@ -240,7 +250,8 @@ TEST_P(ProcedureCallTest, TheHostsInputsAreBoundInOrderAndTheRowsReturned) {
 }
 
 // The definition, the procedure's record and each parameter's record cut short in turn, at every
-// size: none is read past its end, and whole ones still give the rows.
+// size: none is read past its end, neither by the call nor by the description of its result's
+// fields, and whole ones still give the rows and the two fields.
 TEST_P(ProcedureCallTest, EachRecordOfTheCallIsReadOnlyAsFarAsItsSizeReaches) {
   const Profile& profile = *GetParam();
   const std::size_t parameterCount = profile.directions.size();
@@ -267,10 +278,24 @@ TEST_P(ProcedureCallTest, EachRecordOfTheCallIsReadOnlyAsFarAsItsSizeReaches) {
         shortParameter = ovdb::testing::CutShort(call.parameter(record - 2), size);
         call.UseParameter(record - 2, shortParameter.get());
       }
-      Execution execution = Execute(query);
+      {
+        Execution execution = Execute(query);
+        if (size == fullSize) {
+          ASSERT_EQ(execution.result, 0u) << ToUtf8(execution.errors);
+          EXPECT_EQ(Rows(execution.rowset.get()), (std::vector<std::string>{"2 r2", "3 r3", "4 r4"}));
+        }
+      }
+      uint32_t count = 0;
+      DbFieldInfo** fields = nullptr;
+      const std::vector<const TypedValue*> values = call.PackedValues();
+      Errors errors;
+      const DbResult described =
+          DbFetchTableFields(session_.server(), call.query().tables[0], call.query().nParameters,
+                             call.query().parameters, values.data(), &count, &fields, &errors.head);
+      DbFreeFieldList(count, fields);
       if (size == fullSize) {
-        ASSERT_EQ(execution.result, 0u) << ToUtf8(execution.errors);
-        EXPECT_EQ(Rows(execution.rowset.get()), (std::vector<std::string>{"2 r2", "3 r3", "4 r4"}));
+        EXPECT_EQ(described, 0u) << ToUtf8(errors.Text());
+        EXPECT_EQ(count, 2u);
       }
     }
   }
