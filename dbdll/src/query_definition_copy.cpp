@@ -15,6 +15,10 @@ bool CombinesChildren(const DbConditionNode& node) {
 // counts nothing.
 #define OVDB_REACHES_ARRAY(record, array) OVDB_SIZE_REACHES(record, DbQueryDefinition, array)
 
+// Deeper than the query builder writes any tree: it refuses one that goes on, as a tree that leads
+// back into itself does, and the copy ends there.
+constexpr uint32_t kMaxTreeDepth = 1024;
+
 }  // namespace
 
 QueryDefinitionCopy::QueryDefinitionCopy(const DbQueryDefinition& source) {
@@ -40,11 +44,11 @@ QueryDefinitionCopy::QueryDefinitionCopy(const DbQueryDefinition& source) {
                                       [this](const DbFieldInfo* field) { return Field(field); });
   }
   if (OVDB_SIZE_REACHES(source, DbQueryDefinition, joinTreeRoot))
-    query_.joinTreeRoot = JoinNode(source.joinTreeRoot);
+    query_.joinTreeRoot = JoinNode(source.joinTreeRoot, 0);
   if (OVDB_SIZE_REACHES(source, DbQueryDefinition, conditionTree1))
-    query_.conditionTree1 = Condition(source.conditionTree1);
+    query_.conditionTree1 = Condition(source.conditionTree1, 0);
   if (OVDB_SIZE_REACHES(source, DbQueryDefinition, conditionTree2))
-    query_.conditionTree2 = Condition(source.conditionTree2);
+    query_.conditionTree2 = Condition(source.conditionTree2, 0);
   if (OVDB_REACHES_ARRAY(source, sortFields)) {
     query_.nSortFields = source.nSortFields;
     query_.sortFields = CopyArray(source.sortFields, source.nSortFields,
@@ -150,14 +154,15 @@ DbTopNInfo* QueryDefinitionCopy::TopNItem(const DbTopNInfo* source) {
   return &item;
 }
 
-DbConditionNode* QueryDefinitionCopy::Condition(const DbConditionNode* source) {
-  if (!source) return nullptr;
+DbConditionNode* QueryDefinitionCopy::Condition(const DbConditionNode* source, uint32_t depth) {
+  if (!source || depth > kMaxTreeDepth) return nullptr;
   DbConditionNode& node = conditions_.emplace_back();
   node.kind = source->kind;
   if (CombinesChildren(*source)) {
     node.nChildren = source->nChildren;
-    node.children = CopyArray(source->children, source->nChildren,
-                              [this](const DbConditionNode* child) { return Condition(child); });
+    node.children =
+        CopyArray(source->children, source->nChildren,
+                  [this, depth](const DbConditionNode* child) { return Condition(child, depth + 1); });
   } else if (const DbConditionLeaf* leaf = source->leaf) {
     DbConditionLeaf& copy = leaves_.emplace_back();
     copy.field = Field(leaf->field);
@@ -169,8 +174,8 @@ DbConditionNode* QueryDefinitionCopy::Condition(const DbConditionNode* source) {
 }
 
 // A node met a second time, as in a tree that leads back into itself, is the copy made the first time.
-JoinTreeNode* QueryDefinitionCopy::JoinNode(const JoinTreeNode* source) {
-  if (!source) return nullptr;
+JoinTreeNode* QueryDefinitionCopy::JoinNode(const JoinTreeNode* source, uint32_t depth) {
+  if (!source || depth > kMaxTreeDepth) return nullptr;
   if (const auto found = joinCopies_.find(source); found != joinCopies_.end()) return found->second;
   JoinTreeNode& node = joinNodes_.emplace_back();
   joinCopies_.emplace(source, &node);
@@ -178,20 +183,20 @@ JoinTreeNode* QueryDefinitionCopy::JoinNode(const JoinTreeNode* source) {
   node.table = Table(source->table);
   node.joinData = source->joinData;
   node.parent = source->parent;
-  node.linkTreeRoot = LinkNode(source->linkTreeRoot);
-  node.fromSubJoinTree = JoinNode(source->fromSubJoinTree);
-  node.toSubJoinTree = JoinNode(source->toSubJoinTree);
+  node.linkTreeRoot = LinkNode(source->linkTreeRoot, depth + 1);
+  node.fromSubJoinTree = JoinNode(source->fromSubJoinTree, depth + 1);
+  node.toSubJoinTree = JoinNode(source->toSubJoinTree, depth + 1);
   return &node;
 }
 
-LinkTreeNode* QueryDefinitionCopy::LinkNode(const LinkTreeNode* source) {
-  if (!source) return nullptr;
+LinkTreeNode* QueryDefinitionCopy::LinkNode(const LinkTreeNode* source, uint32_t depth) {
+  if (!source || depth > kMaxTreeDepth) return nullptr;
   LinkTreeNode& node = linkNodes_.emplace_back();
   node.operatorType = source->operatorType;
   node.value = Value(source->value);
   node.linkData = source->linkData;
-  node.fromSubLinkTree = LinkNode(source->fromSubLinkTree);
-  node.toSubLinkTree = LinkNode(source->toSubLinkTree);
+  node.fromSubLinkTree = LinkNode(source->fromSubLinkTree, depth + 1);
+  node.toSubLinkTree = LinkNode(source->toSubLinkTree, depth + 1);
   return &node;
 }
 

@@ -3,7 +3,8 @@
 // and parameter record is read only as far as its size reaches; what a shorter one lacks has its
 // default. The copy keeps the definition's shape: every field and join node names the copy of its
 // table, a value that refers to one of the definition's parameters refers to that parameter's copy,
-// and a join node's parent is the copy of its parent.
+// and a join node's parent is the copy of its parent. A tree is copied as deep as the query builder
+// reads one and a little further, so that one that leads back into itself still ends.
 #pragma once
 
 #include <deque>
@@ -39,9 +40,9 @@ class QueryDefinitionCopy {
   DbSortField* SortItem(const DbSortField* source);
   DbGroupField* GroupItem(const DbGroupField* source);
   DbTopNInfo* TopNItem(const DbTopNInfo* source);
-  DbConditionNode* Condition(const DbConditionNode* source);
-  JoinTreeNode* JoinNode(const JoinTreeNode* source);
-  LinkTreeNode* LinkNode(const LinkTreeNode* source);
+  DbConditionNode* Condition(const DbConditionNode* source, uint32_t depth);
+  JoinTreeNode* JoinNode(const JoinTreeNode* source, uint32_t depth);
+  LinkTreeNode* LinkNode(const LinkTreeNode* source, uint32_t depth);
 
   DbQueryDefinition query_{};
 

@@ -342,6 +342,31 @@ TEST(QueryDefinitionCopy, PointsItsRecordsAtEachOther) {
   EXPECT_EQ(referring.Definition().conditionTree2->leaf->value->data, referring.Definition().parameters[0]);
 }
 
+// Trees that lead back into themselves end in the copy; the query builder refuses them as too deep.
+TEST(QueryDefinitionCopy, EndsTreesThatLeadBackIntoThemselves) {
+  QueryArena arena;
+  FullQuery(arena);
+  DbConditionNode* const where = arena.query.conditionTree1;
+  where->children[0] = where;
+  LinkTreeNode* const link = arena.query.joinTreeRoot->linkTreeRoot;
+  link->fromSubLinkTree = link;
+  JoinTreeNode* const join = arena.query.joinTreeRoot;
+  join->toSubJoinTree = join;
+  const ovdb::QueryDefinitionCopy copy(arena.query);
+  uint32_t depth = 0;
+  for (const DbConditionNode* node = copy.Definition().conditionTree1; node; node = node->children[0]) {
+    ASSERT_EQ(node->kind, 1);
+    ++depth;
+  }
+  EXPECT_GT(depth, 256u);
+  depth = 0;
+  for (const LinkTreeNode* node = copy.Definition().joinTreeRoot->linkTreeRoot; node;
+       node = node->fromSubLinkTree)
+    ++depth;
+  EXPECT_GT(depth, 256u);
+  EXPECT_EQ(copy.Definition().joinTreeRoot->toSubJoinTree, copy.Definition().joinTreeRoot);
+}
+
 // The definition, a table, a field and a parameter cut short in turn, at every size: the picture of
 // the copy reads none of them past its end, and a field it lacks shows as absent.
 TEST(QueryDefinitionCopy, ReadsEachRecordOnlyAsFarAsItsSizeReaches) {
