@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "ovdb/query_codes.h"
+
 namespace ovdb {
 namespace {
 
 // The two kinds of condition node that combine child conditions; every other kind tests one leaf.
 bool CombinesChildren(const DbConditionNode& node) {
-  return node.kind == 1 || node.kind == 2;
+  return node.kind == DbCondition_And || node.kind == DbCondition_Or;
 }
 
 // Whether a definition reaches an array and so the count before it. A count without its array
