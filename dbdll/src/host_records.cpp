@@ -167,10 +167,6 @@ DbTableInfo& InitDbTableInfo(DbTableInfo& table) {
   return table;
 }
 
-// Whether the host's record, as its size tells, reaches the end of the field.
-#define OVDB_SIZE_REACHES(record, Type, field) \
-  ((record).size >= offsetof(Type, field) + sizeof((record).field))
-
 DbTableInfo& CopyDbTableInfo(DbTableInfo& table, const DbTableInfo* source) {
   PendingRecord<DbTableInfo> copy(TableDefaults());
   if (source) {
@@ -243,16 +239,17 @@ DbFieldInfo& CopyDbFieldInfo(DbFieldInfo& field, const DbFieldInfo* source) {
   PendingRecord<DbFieldInfo> copy;
   InitDbFieldInfo(*copy);
   if (source) {
-    copy->table = source->table;
-    copy->fieldKind = source->fieldKind;
-    copy->name = DuplicateString(source->name);
-    copy->expression = DuplicateString(source->expression);
-    copy->SummaryOp = source->SummaryOp;
-    copy->remarks = DuplicateString(source->remarks);
-    copy->type = source->type;
-    copy->nBytesInField = source->nBytesInField;
-    copy->stringKind = source->stringKind;
-    copy->precision = source->precision;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, table)) copy->table = source->table;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, fieldKind)) copy->fieldKind = source->fieldKind;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, name)) copy->name = DuplicateString(source->name);
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, expression))
+      copy->expression = DuplicateString(source->expression);
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, SummaryOp)) copy->SummaryOp = source->SummaryOp;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, remarks)) copy->remarks = DuplicateString(source->remarks);
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, type)) copy->type = source->type;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, nBytesInField)) copy->nBytesInField = source->nBytesInField;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, stringKind)) copy->stringKind = source->stringKind;
+    if (OVDB_SIZE_REACHES(*source, DbFieldInfo, precision)) copy->precision = source->precision;
   }
   field = copy.Finish();
   return field;
@@ -275,17 +272,20 @@ DbParameterInfo& CopyDbParameterInfo(DbParameterInfo& parameter, const DbParamet
   PendingRecord<DbParameterInfo> copy;
   InitDbParameterInfo(*copy);
   if (source) {
-    copy->name = DuplicateString(source->name);
-    copy->remarks = DuplicateString(source->remarks);
-    copy->direction = source->direction;
-    copy->dataType = source->dataType;
-    copy->nBytesInField = source->nBytesInField;
-    copy->stringKind = source->stringKind;
-    copy->precision = source->precision;
-    copy->isNullable = source->isNullable;
-    copy->paramFlag1 = source->paramFlag1;
-    copy->paramFlag2 = source->paramFlag2;
-    if (source->defaultValue) copy->defaultValue = NewTypedValueCopy(source->defaultValue).release();
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, name)) copy->name = DuplicateString(source->name);
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, remarks))
+      copy->remarks = DuplicateString(source->remarks);
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, direction)) copy->direction = source->direction;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, dataType)) copy->dataType = source->dataType;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, nBytesInField))
+      copy->nBytesInField = source->nBytesInField;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, stringKind)) copy->stringKind = source->stringKind;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, precision)) copy->precision = source->precision;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, isNullable)) copy->isNullable = source->isNullable;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, paramFlag1)) copy->paramFlag1 = source->paramFlag1;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, paramFlag2)) copy->paramFlag2 = source->paramFlag2;
+    if (OVDB_SIZE_REACHES(*source, DbParameterInfo, defaultValue) && source->defaultValue)
+      copy->defaultValue = NewTypedValueCopy(source->defaultValue).release();
     for (const ParameterFlagStep& step : ParameterFlagSteps) {
       if (source->size >= step.size) (*copy).*step.flag = source->*step.flag;
     }

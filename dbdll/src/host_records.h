@@ -4,9 +4,22 @@
 // A copy writes its destination as fresh memory: give it a record that owns nothing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "ovdb/records.h"
+
+namespace ovdb {
+
+template <typename Field>
+inline constexpr std::size_t kFieldWidth = sizeof(Field);
+
+}  // namespace ovdb
+
+// Whether a record that the host handed in, as its size tells, reaches the end of the field. What a
+// shorter record lacks counts as absent: the driver neither reads nor writes it.
+#define OVDB_SIZE_REACHES(record, Type, field) \
+  ((record).size >= offsetof(Type, field) + ::ovdb::kFieldWidth<decltype(Type::field)>)
 
 namespace ovdb {
 

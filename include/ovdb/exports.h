@@ -328,9 +328,10 @@ OVDB_EXTERN_C DbResult DbFreeIndexList(uint32_t count, DbIndexInfo** indexes);
 
 /* Types the field's expression as the server does, selecting it from the tables (each under its
    alias) or from the database's table for constants. Writes type, nBytesInField and stringKind of
-   the field, which stays the host's; precision is 0. Answers 0; 12 for a null server, field or
-   table record, or an empty expression; 1 with the server's chain; 11 when the result has other than
-   one column; 202 or 10. */
+   the field, which stays the host's, as far as the field's size reaches; precision is 0. Answers 0;
+   12 for a null server, field or table record, or an empty expression (also one that the field is
+   too short to hold); 1 with the server's chain; 11 when the result has other than one column; 202
+   or 10. */
 OVDB_EXTERN_C DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, uint32_t nTables,
                                                  const DbTableInfo* const* tables, DbErrorInfo** errors);
 

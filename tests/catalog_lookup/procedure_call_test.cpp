@@ -19,6 +19,7 @@
 #include "platform/decimal.h"
 #include "tests/logon/host_logon.h"
 #include "tests/query/query_session.h"
+#include "tests/records/short_records.h"
 
 // PostgreSQL's driver keeps a block of its own when a prepared call is described before it runs,
 // and never frees it; only leaks inside that driver are let pass.
@@ -124,6 +125,22 @@ class HostCall {
     values_.at(index).data = &decimal_;
   }
   DbQueryDefinition& query() { return query_; }
+  const DbTableInfo& table() const { return table_; }
+  const DbParameterInfo& parameter(std::size_t index) const { return parameters_.at(index); }
+  void UseTable(DbTableInfo* table) { tables_[0] = table; }
+  // The values of the parameters that take one, in their order, as DbFetchTableFields takes them.
+  std::vector<const TypedValue*> PackedValues() const {
+    std::vector<const TypedValue*> packed;
+    for (std::size_t i = 0; i < query_.nParameters; ++i) {
+      if (parameters_[i].direction == DbParameterDirection_Input ||
+          parameters_[i].direction == DbParameterDirection_InputOutput)
+        packed.push_back(valuePointers_[i]);
+    }
+    return packed;
+  }
+  void UseParameter(std::size_t index, DbParameterInfo* parameter) {
+    parameterPointers_.at(index) = parameter;
+  }
 
  private:
   DbTableInfo table_{};
@@ -208,9 +225,8 @@ class ProcedureCallTest : public ::testing::TestWithParam<const Profile*> {
   std::optional<ProcedureLookupDialect> dialect_;
 };
 
-TEST_P(ProcedureCallTest, TheHostsInputsAreBoundInOrderAndTheRowsReturned) {
-  const Profile& profile = *GetParam();
-  HostCall call(u"pc_rows", profile.directions);
+// The rows 2 to 4 of pc_rows.
+void AskForTwoToFour(const Profile& profile, HostCall& call) {
   const std::size_t lo = profile.directions.size() - 2;
   call.SetInteger(lo, 2);
   if (profile.decimalHi) {
@@ -220,11 +236,69 @@ TEST_P(ProcedureCallTest, TheHostsInputsAreBoundInOrderAndTheRowsReturned) {
   }
   // A value the host keeps for its output is not sent.
   if (lo > 0) call.SetInteger(0, 99);
+}
+
+TEST_P(ProcedureCallTest, TheHostsInputsAreBoundInOrderAndTheRowsReturned) {
+  const Profile& profile = *GetParam();
+  HostCall call(u"pc_rows", profile.directions);
+  AskForTwoToFour(profile, call);
 
   Execution execution = Execute(&call.query());
   ASSERT_EQ(execution.result, 0u) << ToUtf8(execution.errors);
   ASSERT_TRUE(execution.rowset);
   EXPECT_EQ(Rows(execution.rowset.get()), (std::vector<std::string>{"2 r2", "3 r3", "4 r4"}));
+}
+
+// The definition, the procedure's record and each parameter's record cut short in turn, at every
+// size: none is read past its end, neither by the call nor by the description of its result's
+// fields, and whole ones still give the rows and the two fields.
+TEST_P(ProcedureCallTest, EachRecordOfTheCallIsReadOnlyAsFarAsItsSizeReaches) {
+  const Profile& profile = *GetParam();
+  const std::size_t parameterCount = profile.directions.size();
+  // Which record is cut: the definition, the table, then the parameters by index.
+  for (std::size_t record = 0; record < 2 + parameterCount; ++record) {
+    const uint32_t fullSize = record == 0   ? sizeof(DbQueryDefinition)
+                              : record == 1 ? sizeof(DbTableInfo)
+                                            : sizeof(DbParameterInfo);
+    for (uint32_t size = sizeof(uint32_t); size <= fullSize; ++size) {
+      SCOPED_TRACE("record " + std::to_string(record) + " of " + std::to_string(size) + " bytes");
+      HostCall call(u"pc_rows", profile.directions);
+      AskForTwoToFour(profile, call);
+      const DbQueryDefinition* query = &call.query();
+      ovdb::testing::ShortRecord<DbQueryDefinition> shortQuery;
+      ovdb::testing::ShortRecord<DbTableInfo> shortTable;
+      ovdb::testing::ShortRecord<DbParameterInfo> shortParameter;
+      if (record == 0) {
+        shortQuery = ovdb::testing::CutShort(call.query(), size);
+        query = shortQuery.get();
+      } else if (record == 1) {
+        shortTable = ovdb::testing::CutShort(call.table(), size);
+        call.UseTable(shortTable.get());
+      } else {
+        shortParameter = ovdb::testing::CutShort(call.parameter(record - 2), size);
+        call.UseParameter(record - 2, shortParameter.get());
+      }
+      {
+        Execution execution = Execute(query);
+        if (size == fullSize) {
+          ASSERT_EQ(execution.result, 0u) << ToUtf8(execution.errors);
+          EXPECT_EQ(Rows(execution.rowset.get()), (std::vector<std::string>{"2 r2", "3 r3", "4 r4"}));
+        }
+      }
+      uint32_t count = 0;
+      DbFieldInfo** fields = nullptr;
+      const std::vector<const TypedValue*> values = call.PackedValues();
+      Errors errors;
+      const DbResult described =
+          DbFetchTableFields(session_.server(), call.query().tables[0], call.query().nParameters,
+                             call.query().parameters, values.data(), &count, &fields, &errors.head);
+      DbFreeFieldList(count, fields);
+      if (size == fullSize) {
+        EXPECT_EQ(described, 0u) << ToUtf8(errors.Text());
+        EXPECT_EQ(count, 2u);
+      }
+    }
+  }
 }
 
 TEST_P(ProcedureCallTest, AFailingCallAnswers303WithTheServersMessage) {

@@ -1,5 +1,6 @@
 // The trace's picture of a query definition, compared line by line, and kept out of the log by
-// the trace cap.
+// the trace cap; the same picture of the copy that the exports trace, which reads the host's records
+// only as far as their sizes reach.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dbdll/src/query_definition_copy.h"
 #include "platform/library.h"
 #include "platform/testing/registry_fixture.h"
 #include "src/join_tree_dump.h"
@@ -18,6 +20,7 @@
 #include "src/search_path.h"
 #include "src/tracing.h"
 #include "tests/query_dump/query_arena.h"
+#include "tests/records/short_records.h"
 #include "tests/runtime/scoped_variable.h"
 #include "tqlib/tqlib.h"
 
@@ -282,6 +285,153 @@ INSTANTIATE_TEST_SUITE_P(Cases, QueryDump,
                                            DumpCase{"AbsentArrays", AbsentArrays},
                                            DumpCase{"MissingPieces", MissingPieces}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The lines with the addresses of the host's join and link nodes replaced by those of the copy's
+// nodes in the same places.
+void ReplaceAddress(Lines& lines, const void* host, const void* copy) {
+  for (std::u16string& line : lines) {
+    for (const char16_t* end : {u":", u","}) {
+      const std::u16string from = u"0x" + Hex(host) + end;
+      for (std::size_t at = line.find(from); at != std::u16string::npos; at = line.find(from, at + 1))
+        line.replace(at, from.size(), u"0x" + Hex(copy) + end);
+    }
+  }
+}
+void ReplaceLinkAddresses(Lines& lines, const LinkTreeNode* host, const LinkTreeNode* copy) {
+  if (!host || !copy) return;
+  ReplaceAddress(lines, host, copy);
+  ReplaceLinkAddresses(lines, host->fromSubLinkTree, copy->fromSubLinkTree);
+  ReplaceLinkAddresses(lines, host->toSubLinkTree, copy->toSubLinkTree);
+}
+void ReplaceJoinAddresses(Lines& lines, const JoinTreeNode* host, const JoinTreeNode* copy) {
+  if (!host || !copy) return;
+  ReplaceAddress(lines, host, copy);
+  ReplaceLinkAddresses(lines, host->linkTreeRoot, copy->linkTreeRoot);
+  ReplaceJoinAddresses(lines, host->fromSubJoinTree, copy->fromSubJoinTree);
+  ReplaceJoinAddresses(lines, host->toSubJoinTree, copy->toSubJoinTree);
+}
+
+// Whole records copy into the same picture, the join nodes' parents being the copied parents.
+TEST(QueryDefinitionCopy, DumpsAsTheHostsDefinition) {
+  for (Lines (*build)(QueryArena&) : {FullQuery, AbsentArrays}) {
+    QueryArena arena;
+    Lines expected = build(arena);
+    const ovdb::QueryDefinitionCopy copy(arena.query);
+    ReplaceJoinAddresses(expected, arena.query.joinTreeRoot, copy.Definition().joinTreeRoot);
+    EXPECT_EQ(Joined(WholeDump(copy.Definition())), Joined(expected));
+  }
+}
+
+// The fields, join nodes and values of the copy name the copy's tables and parameters.
+TEST(QueryDefinitionCopy, PointsItsRecordsAtEachOther) {
+  QueryArena arena;
+  FullQuery(arena);
+  const ovdb::QueryDefinitionCopy copy(arena.query);
+  const DbQueryDefinition& query = copy.Definition();
+  DbTableInfo* const orders = query.tables[0];
+  ASSERT_NE(orders, arena.query.tables[0]);
+  EXPECT_EQ(query.requiredFields[0]->table, orders);
+  EXPECT_EQ(query.sortFields[1]->field->table, orders);
+  EXPECT_EQ(query.joinTreeRoot->fromSubJoinTree->table, orders);
+  EXPECT_EQ(query.joinTreeRoot->toSubJoinTree->table, query.tables[1]);
+  EXPECT_EQ(query.joinTreeRoot->fromSubJoinTree->parent, query.joinTreeRoot);
+
+  TypedValue reference{sizeof(TypedValue), TypedValueKind_Parameter, 16, arena.query.parameters[0]};
+  arena.query.conditionTree2->leaf->value = &reference;
+  const ovdb::QueryDefinitionCopy referring(arena.query);
+  EXPECT_EQ(referring.Definition().conditionTree2->leaf->value->data, referring.Definition().parameters[0]);
+}
+
+// Trees that lead back into themselves end in the copy; the query builder refuses them as too deep.
+TEST(QueryDefinitionCopy, EndsTreesThatLeadBackIntoThemselves) {
+  QueryArena arena;
+  FullQuery(arena);
+  DbConditionNode* const where = arena.query.conditionTree1;
+  where->children[0] = where;
+  LinkTreeNode* const link = arena.query.joinTreeRoot->linkTreeRoot;
+  link->fromSubLinkTree = link;
+  JoinTreeNode* const join = arena.query.joinTreeRoot;
+  join->toSubJoinTree = join;
+  const ovdb::QueryDefinitionCopy copy(arena.query);
+  uint32_t depth = 0;
+  for (const DbConditionNode* node = copy.Definition().conditionTree1; node; node = node->children[0]) {
+    ASSERT_EQ(node->kind, 1);
+    ++depth;
+  }
+  EXPECT_GT(depth, 256u);
+  depth = 0;
+  for (const LinkTreeNode* node = copy.Definition().joinTreeRoot->linkTreeRoot; node;
+       node = node->fromSubLinkTree)
+    ++depth;
+  EXPECT_GT(depth, 256u);
+  EXPECT_EQ(copy.Definition().joinTreeRoot->toSubJoinTree, copy.Definition().joinTreeRoot);
+}
+
+// The definition, a table, a field and a parameter cut short in turn, at every size: the picture of
+// the copy reads none of them past its end, and a field it lacks shows as absent.
+TEST(QueryDefinitionCopy, ReadsEachRecordOnlyAsFarAsItsSizeReaches) {
+  enum class Record { Definition, Table, Field, Parameter };
+  const std::pair<Record, uint32_t> records[] = {{Record::Definition, sizeof(DbQueryDefinition)},
+                                                 {Record::Table, sizeof(DbTableInfo)},
+                                                 {Record::Field, sizeof(DbFieldInfo)},
+                                                 {Record::Parameter, sizeof(DbParameterInfo)}};
+  for (const auto& [record, fullSize] : records) {
+    for (uint32_t size = sizeof(uint32_t); size <= fullSize; ++size) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(record)) + " of " + std::to_string(size) + " bytes");
+      QueryArena arena;
+      FullQuery(arena);
+      DbQueryDefinition* query = &arena.query;
+      ovdb::testing::ShortRecord<DbQueryDefinition> shortQuery;
+      ovdb::testing::ShortRecord<DbTableInfo> shortTable;
+      ovdb::testing::ShortRecord<DbFieldInfo> shortField;
+      ovdb::testing::ShortRecord<DbParameterInfo> shortParameter;
+      switch (record) {
+        case Record::Definition:
+          shortQuery = ovdb::testing::CutShort(arena.query, size);
+          query = shortQuery.get();
+          break;
+        case Record::Table: {
+          DbTableInfo* const orders = arena.query.tables[0];
+          shortTable = ovdb::testing::CutShort(*orders, size);
+          arena.query.tables[0] = shortTable.get();
+          arena.query.requiredFields[0]->table = shortTable.get();
+          arena.query.joinTreeRoot->fromSubJoinTree->table = shortTable.get();
+          break;
+        }
+        case Record::Field:
+          shortField = ovdb::testing::CutShort(*arena.query.requiredFields[0], size);
+          arena.query.requiredFields[0] = shortField.get();
+          break;
+        case Record::Parameter:
+          shortParameter = ovdb::testing::CutShort(*arena.query.parameters[0], size);
+          arena.query.parameters[0] = shortParameter.get();
+          break;
+      }
+      const ovdb::QueryDefinitionCopy copy(*query);
+      const Lines lines = WholeDump(copy.Definition());
+      ASSERT_GE(lines.size(), 5u);
+      switch (record) {
+        case Record::Definition:
+          EXPECT_EQ(lines[0] == u"nTables = 2", size >= offsetof(DbQueryDefinition, tables) + sizeof(void*));
+          break;
+        case Record::Table:
+          EXPECT_EQ(lines[1].find(u"Name=Orders,") != std::u16string::npos,
+                    size >= offsetof(DbTableInfo, name) + sizeof(DbChar*));
+          break;
+        case Record::Field:
+          EXPECT_EQ(lines[4].find(u"Name=Amount,") != std::u16string::npos,
+                    size >= offsetof(DbFieldInfo, name) + sizeof(DbChar*));
+          break;
+        case Record::Parameter:
+          break;
+      }
+      if (size == fullSize) {
+        EXPECT_EQ(Joined(ovdb::DescribeQueryItems(copy.Definition())),
+                  Joined(ovdb::DescribeQueryItems(*query)));
+      }
+    }
+  }
+}
 
 constexpr std::u16string_view kLoggerKey = u"Software\\Quillmont\\10.0\\Oravex Reports";
 

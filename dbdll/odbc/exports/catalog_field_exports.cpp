@@ -1,6 +1,7 @@
 // The fields of a table, view or stored procedure, and the parameters of a stored procedure.
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "dbdll/odbc/catalog/identifiers.h"
 #include "dbdll/odbc/catalog/procedure_call.h"
@@ -20,6 +21,29 @@ namespace {
 const OVConvertor kConvertor;
 
 using Parameters = std::span<const DbParameterInfo* const>;
+
+// The host's parameter records, copied at the driver's own size so that the call reads none of them
+// past its end; a missing record stays missing.
+class ParameterCopies {
+ public:
+  ParameterCopies(const DbParameterInfo* const* parameters, uint32_t count) {
+    copies_.reserve(count);
+    pointers_.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      HostRecordPtr<DbParameterInfo>& copy = copies_.emplace_back();
+      if (parameters[i]) {
+        copy.reset(new DbParameterInfo{});
+        CopyDbParameterInfo(*copy, parameters[i]);
+      }
+      pointers_.push_back(copy.get());
+    }
+  }
+  Parameters View() const { return Parameters(pointers_.data(), pointers_.size()); }
+
+ private:
+  std::vector<HostRecordPtr<DbParameterInfo>> copies_;
+  std::vector<const DbParameterInfo*> pointers_;
+};
 
 // Releases at the end of the call what the driver built for itself through its own exports.
 struct ParameterList {
@@ -196,8 +220,8 @@ DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, ui
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     const ovdb::HostRecordPtr<DbTableInfo> copy = ovdb::CopyHostTable(*table);
     if (!copy->name) return DbErr_InvalidArgument;
-    return ovdb::FetchFields(*server, *copy, ovdb::Parameters(parameters, nParameters), values, *count,
-                             *fields, errors);
+    const ovdb::ParameterCopies parameterCopies(parameters, nParameters);
+    return ovdb::FetchFields(*server, *copy, parameterCopies.View(), values, *count, *fields, errors);
   });
 }
 

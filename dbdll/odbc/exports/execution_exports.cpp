@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "dbdll/odbc/catalog/procedure_call.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
@@ -9,6 +10,7 @@
 #include "dbdll/odbc/exports/rowset_handle.h"
 #include "dbdll/odbc/exports/server_handle.h"
 #include "dbdll/src/host_records.h"
+#include "dbdll/src/query_definition_copy.h"
 #include "ovdb/exports.h"
 #include "src/query_definition_dump.h"
 #include "tqlib/tqlib.h"
@@ -92,12 +94,18 @@ DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryDefi
 DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefinition* query,
                         const DbQueryOptions* options, const DbChar* text, void* /*reserved1*/,
                         DbRowsetHandle** rowset, void* /*reserved2*/, DbErrorInfo** errors) {
-  if (query) ovdb::TraceQueryDefinition(query);
-  if (!server || !rowset) return DbErr_InvalidArgument;
-  return ovdb::Guarded(DbErr_ExecuteFailed, *server, errors, [&]() -> DbResult {
+  // The trace and the procedure's call read the definition at the driver's own sizes, never past the
+  // end of a shorter record of the host's.
+  std::optional<ovdb::QueryDefinitionCopy> copy;
+  const auto execute = [&]() -> DbResult {
+    if (query) copy.emplace(*query);
+    if (copy) ovdb::TraceQueryDefinition(&copy->Definition());
+    if (!server || !rowset) return DbErr_InvalidArgument;
     if (*rowset) return ovdb::PollRunningStatement(**rowset);
-    return ovdb::StartStatement(*server, mode, query, options, text, rowset);
-  });
+    return ovdb::StartStatement(*server, mode, copy ? &copy->Definition() : nullptr, options, text, rowset);
+  };
+  if (!server) return ovdb::Guarded(DbErr_ExecuteFailed, std::u16string_view(), errors, execute);
+  return ovdb::Guarded(DbErr_ExecuteFailed, *server, errors, execute);
 }
 
 DbResult DbCancelQuery(void* /*reserved*/, DbRowsetHandle* handle, DbErrorInfo** errors) {
