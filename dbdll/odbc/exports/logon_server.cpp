@@ -128,7 +128,7 @@ class LogonAttempt {
 
   void PrepareCompletedLogon(LogonOutcome& outcome) {
     const DbProperty* useDsnProperties = FindProperty(properties_, logon_property::UseDsnProperties, false);
-    useDsnProperties_ = useDsnProperties && IsPropertyTrue(*useDsnProperties);
+    useDsnProperties_ = useDsnProperties && GetPropertyBoolean(*useDsnProperties, false);
     working_ = NewHostRecord<DbPropertyCollection>();
     CopyPropertyList(*working_, &properties_);
     outcome.completed = NewHostRecord<DbLogonInfo>();
