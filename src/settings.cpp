@@ -1,5 +1,6 @@
 #include "src/settings.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "src/string_table.h"
@@ -10,6 +11,26 @@ namespace ovdb {
 namespace {
 
 constexpr std::u16string_view kYes = u"Yes";
+
+struct SwitchWord {
+  std::u16string_view text;
+  bool on;
+};
+
+// Hosts and older releases saved switches as words as well as booleans; every reader of a switch
+// takes the same ones.
+constexpr std::array<SwitchWord, 10> kSwitchWords = {{
+    {u"TRUE", true},
+    {u"T", true},
+    {u"YES", true},
+    {u"Y", true},
+    {u"1", true},
+    {u"FALSE", false},
+    {u"F", false},
+    {u"NO", false},
+    {u"N", false},
+    {u"0", false},
+}};
 
 bool TextHolds(std::u16string_view list, std::u16string_view name) {
   return FindNoCase(list, name) < list.size();
@@ -93,11 +114,15 @@ std::optional<std::vector<std::u16string>> ReadReuseEnvDriverNames() {
   return names;
 }
 
-bool ParseBooleanText(std::u16string_view text) {
-  for (const std::u16string_view yes : {u"TRUE", u"T", u"YES", u"Y", u"1"}) {
-    if (TQLib201::EqualsNoCase(text, yes)) return true;
+std::optional<bool> ReadSwitchWord(std::u16string_view text) {
+  for (const SwitchWord& word : kSwitchWords) {
+    if (TQLib201::EqualsNoCase(text, word.text)) return word.on;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool ParseBooleanText(std::u16string_view text) {
+  return ReadSwitchWord(text).value_or(false);
 }
 
 }  // namespace ovdb

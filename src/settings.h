@@ -92,7 +92,10 @@ std::optional<int32_t> ReadOdbcBehavior();
 // empty pieces dropped. Nothing when the setting is absent; an empty list when it holds no name.
 std::optional<std::vector<std::u16string>> ReadReuseEnvDriverNames();
 
-// "TRUE", "T", "YES", "Y" or "1" in any case.
+// The words in which a switch is written, in any case: "TRUE", "T", "YES", "Y" and "1" for on,
+// "FALSE", "F", "NO", "N" and "0" for off. Nothing for any other text.
+std::optional<bool> ReadSwitchWord(std::u16string_view text);
+// On for the words of on; off for every other text.
 bool ParseBooleanText(std::u16string_view text);
 
 }  // namespace ovdb

@@ -93,6 +93,8 @@ enum class Text : uint32_t {
   // A name that the statement needs quoted, on a driver without a quote character; answered with
   // the failure code of the export whose statement it is.
   NameCannotBeQuoted = 78,
+  // A trusted logon that names another account but gives no password for it.
+  AccountPasswordMissing = 79,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

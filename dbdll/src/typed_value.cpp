@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "dbdll/src/host_records.h"
+#include "dbdll/src/value_access.h"
 #include "dbdll/src/value_types.h"
 #include "src/host_memory.h"
+#include "src/settings.h"
 
 namespace ovdb {
 namespace {
@@ -153,14 +155,31 @@ void DestroyTypedValue(TypedValue& value) noexcept {
   ClearTypedValue(value);
 }
 
-bool TypedValueAsBoolean(const TypedValue* value, bool defaultValue) {
-  if (!value || value->kind != TypedValueKind_Scalar || !value->data) return defaultValue;
+namespace {
+
+std::optional<bool> ConvertToSwitch(const void* data, uint32_t type) {
   DbBool result = 0;
-  if (ConvertValue(value->data, value->valueType, &result, DbValueType_Boolean, sizeof result) !=
-      DbErr_NoError) {
-    return defaultValue;
-  }
+  if (ConvertValue(data, type, &result, DbValueType_Boolean, sizeof result) != DbErr_NoError)
+    return std::nullopt;
   return result != 0;
+}
+
+}  // namespace
+
+std::optional<bool> ReadSwitchText(std::u16string_view text) {
+  if (const std::optional<bool> word = ReadSwitchWord(text)) return word;
+  const std::u16string terminated(text);
+  return ConvertToSwitch(terminated.c_str(), DbValueType_String);
+}
+
+std::optional<bool> ReadSwitchValue(const TypedValue* value) {
+  if (!value || value->kind != TypedValueKind_Scalar || !value->data) return std::nullopt;
+  if (IsTextType(value->valueType)) return ReadSwitchText(static_cast<const char16_t*>(value->data));
+  return ConvertToSwitch(value->data, value->valueType);
+}
+
+bool TypedValueAsBoolean(const TypedValue* value, bool defaultValue) {
+  return ReadSwitchValue(value).value_or(defaultValue);
 }
 
 std::u16string TypedValueAsText(const TypedValue* value) {

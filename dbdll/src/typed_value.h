@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "ovdb/codes.h"
 #include "ovdb/values.h"
@@ -22,6 +24,13 @@ DbResult AssignTypedValue(TypedValue& value, const TypedValue* source);
 void ClearTypedValue(TypedValue& value) noexcept;
 void DestroyTypedValue(TypedValue& value) noexcept;
 
+// The one reading of a switch, whatever type the host saved it as: a boolean; a number, on when it is
+// not zero; a text of the switch words (ReadSwitchWord) or of a number. Nothing when there is no
+// scalar value or it reads as neither on nor off.
+std::optional<bool> ReadSwitchValue(const TypedValue* value);
+// The same for a switch held as text.
+std::optional<bool> ReadSwitchText(std::u16string_view text);
+// The same, with the default for nothing.
 bool TypedValueAsBoolean(const TypedValue* value, bool defaultValue);
 std::u16string TypedValueAsText(const TypedValue* value);
 

@@ -59,6 +59,13 @@ TEST(LogonKind, ChosenFromTheLogonProperties) {
       {"OV DB2", {{u"Connection String", u"DRIVER=OV DB2;DATABASE=d"}}, LogonKind_DB2},
       {"no driver", {{u"Connection String", u"DSN=x"}}, LogonKind_NativeDriver},
       {"empty string", {{u"Connection String", u""}}, LogonKind_None},
+      // A typed string that names nothing to connect to gets the legacy server type's driver.
+      {"a string without a driver beside a legacy server type",
+       {{u"Connection String", u"PORT=1;Encrypt=yes"}, {u"PreQEServerType", u"Microsoft SQL Server"}},
+       LogonKind_SqlServer},
+      {"a string naming its data source beside a legacy server type",
+       {{u"Connection String", u"DSN=x;Encrypt=yes"}, {u"PreQEServerType", u"Microsoft SQL Server"}},
+       LogonKind_NativeDriver},
       {"string switched off",
        {{u"Use Connection String", false},
         {u"Connection String", u"DRIVER=SQL Server"},

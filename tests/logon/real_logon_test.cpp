@@ -155,6 +155,29 @@ TEST_F(RealLogon, LegacySqlServerLogon) {
             DescribeProperties(answer.completed->properties));
 }
 
+// A legacy logon with a typed string that names no driver: the server type's driver goes in front
+// and the typed pairs stay, in the connect and in the completed logon.
+TEST_F(RealLogon, LegacyServerTypeBesideATypedStringWithoutADriver) {
+  const Database& postgres = kServers[0];
+  const std::u16string typed = u"PORT=" + Of(postgres, "PORT") + u";Encrypt=yes";
+  HostLogon logon;
+  logon.Text(u"PreQEServerType", u"Microsoft SQL Server")
+      .Text(u"Connection String", typed)
+      .Text(u"PreQEServerName", Of(postgres, "HOST"))
+      .Text(u"UserId", Of(postgres, "USER"))
+      .Text(u"Password", Of(postgres, "PASSWORD"))
+      .Text(u"PreQEDatabaseName", Of(postgres, "DATABASE"));
+  const LogonAnswer answer = LogOn(logon.get());
+  ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+  EXPECT_EQ(PropertyText(answer.completed->properties, u"Connection String"),
+            u"DRIVER=" + Setting16("OVDB_TEST_LEGACY_DRIVER") + u";" + typed);
+
+  const LogonAnswer again = LogOn(answer.completed);
+  ASSERT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+  EXPECT_EQ(DescribeProperties(again.completed->properties),
+            DescribeProperties(answer.completed->properties));
+}
+
 // The dialog's fields replace the pairs of the typed string that they set; every other pair goes on
 // as written, braces included, and a key is compared whole ("ID" is not "UID").
 TEST_F(RealLogon, TypedStringKeepsThePairsTheFieldsDoNotSet) {

@@ -47,8 +47,16 @@ TEST_F(LogonDescription, PropertySetsBecomeOneDescription) {
       {"but the name itself may",
        {Prop(u"PreQEServerType", u"fdsn odbc"), Prop(u"PreQEServerName", u"orders.dsn")},
        u"fileDsn:PreQEServerName=orders.dsn"},
-      {"the later database wins, empty or not",
+      // An older name gives way to a current one with text, wherever it stands, and fills in for an
+      // empty one.
+      {"a current database with text wins over a later legacy one",
+       {Prop(u"Database", u"north"), Prop(u"PreQEDatabaseName", u"sales")},
+       u"database:Database=north"},
+      {"a legacy database fills in for an empty current one",
        {Prop(u"PreQEDatabaseName", u"sales"), Prop::Empty(u"Database")},
+       u"database:PreQEDatabaseName=sales"},
+      {"of current names the later wins, empty or not",
+       {Prop(u"DATABASE", u"sales"), Prop::Empty(u"Database")},
        u"database:Database="},
       {"everything at once",
        {Prop(u"DSN", u"Sales"), Prop(u"PWD", u"S3cret"), Prop(u"DATABASE", u"north"), Prop(u"Timeout", u"30"),

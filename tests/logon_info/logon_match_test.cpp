@@ -86,6 +86,12 @@ TEST_F(LogonMatch, TrustedConnectionsCountOnlyWithIntegratedSecurity) {
   EXPECT_FALSE(LogonInfoMatches(trusted, untrusted, false));
   EXPECT_TRUE(LogonInfoMatches(trusted, trustedToo, false));
   EXPECT_TRUE(LogonInfoMatches(plain, plain, false));
+  // The dialog's check box holds a boolean; a saved word means the same.
+  const ODBCLogonInfo checked = Logon({Prop(u"DSN", u"Sales"), Prop::Bool(u"Trusted_Connection", true)});
+  const ODBCLogonInfo unchecked = Logon({Prop(u"DSN", u"Sales"), Prop::Bool(u"Trusted_Connection", false)});
+  EXPECT_TRUE(LogonInfoMatches(trusted, checked, false));
+  EXPECT_TRUE(LogonInfoMatches(untrusted, unchecked, false));
+  EXPECT_FALSE(LogonInfoMatches(trusted, unchecked, false));
 }
 
 }  // namespace

@@ -174,6 +174,9 @@ TEST(TypedValues, ReadAsBoolean) {
   };
   for (const Case& c : cases) EXPECT_EQ(TypedValueAsBoolean(c.value.get(), true), c.expected);
   EXPECT_FALSE(TypedValueAsBoolean(Scalar(DbValueType_String, u"x").get(), false));
+  // The words of a switch, in any case, read the same as the booleans they stand for.
+  EXPECT_TRUE(TypedValueAsBoolean(Scalar(DbValueType_String, u"Yes").get(), false));
+  EXPECT_FALSE(TypedValueAsBoolean(Scalar(DbValueType_String, u"no").get(), true));
   EXPECT_FALSE(TypedValueAsBoolean(nullptr, false));
 }
 

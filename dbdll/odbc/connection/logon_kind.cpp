@@ -61,13 +61,27 @@ LogonKind ServerIdentifier::LogonKindFromDriverName(std::u16string_view driverNa
   return LogonKind_None;
 }
 
+bool ServerIdentifier::NamesDriverOrDataSource(std::u16string_view connectionString) {
+  for (const std::u16string_view keyword : {u"DRIVER", u"DSN", u"FILEDSN"}) {
+    if (GetConnectionStringValue(connectionString, keyword)) return true;
+  }
+  return false;
+}
+
 LogonKind ServerIdentifier::DetermineLogonKind(const DbPropertyCollection& properties) {
   if (UsesConnectionString(properties)) {
     const DbProperty* property = FindProperty(properties, kConnectionString, false);
     const std::u16string connectionString = property ? GetPropertyText(*property) : std::u16string();
+    const DbProperty* saved = FindProperty(properties, kSavedServerType, false);
+    const LogonKind savedKind = saved ? KindOfSavedServerType(GetPropertyText(*saved)) : LogonKind_Odbc;
     // An empty string leaves the kind as it was. The driver name is compared as written, so
-    // "{SQL Server}" in braces is some other driver and gets the native driver's dialog.
-    if (!connectionString.empty()) {
+    // "{SQL Server}" in braces is some other driver and gets the native driver's dialog. A string
+    // that names nothing to connect to is given the driver of the legacy server type beside it, and
+    // with it that driver's dialog.
+    if (!connectionString.empty() && savedKind != LogonKind_Odbc &&
+        !NamesDriverOrDataSource(connectionString)) {
+      logonKind_ = savedKind;
+    } else if (!connectionString.empty()) {
       const std::u16string driver = GetConnectionStringValue(connectionString, u"DRIVER").value_or(u"");
       const LogonKind kind = LogonKindFromDriverName(driver);
       logonKind_ = kind == LogonKind_None ? LogonKind_NativeDriver : kind;

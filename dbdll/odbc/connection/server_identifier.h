@@ -168,6 +168,9 @@ class ServerIdentifier {
   // The logon kind named by an unbraced DRIVER value ("SQL Server", "OV Sybase System 10", "OV DB2",
   // "OV Informix9", in any case); None for every other name.
   static LogonKind LogonKindFromDriverName(std::u16string_view driverName);
+  // Whether a connection string says itself what to connect to: a DRIVER, DSN or FILEDSN pair with a
+  // value. One that does not takes the driver of a legacy server type beside it.
+  static bool NamesDriverOrDataSource(std::u16string_view connectionString);
   // The logon kind of the host's logon properties, which is also stored.
   LogonKind DetermineLogonKind(const DbPropertyCollection& properties);
   // Replaces the held logon handler with a new one for the stored logon kind and answers it; null

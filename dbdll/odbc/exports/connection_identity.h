@@ -41,6 +41,11 @@ class ConnectionIdentity {
 std::unique_ptr<ConnectionIdentity> MakeAccountIdentity(std::unique_ptr<CCredentialManager> manager,
                                                         std::u16string_view locale);
 
+// Stands for an account that the logon names but cannot enter, since no password for it was given:
+// the connect fails with a chain that says so, rather than run as the process's own account.
+std::unique_ptr<ConnectionIdentity> MakeUnenterableAccountIdentity(std::u16string_view account,
+                                                                   std::u16string_view locale);
+
 // Runs the connect inside a single-sign-on session for the key, which the companion library turns
 // into the user's credentials. Loads the companion on first use; throws IdentityFailure when it
 // cannot be had (DbErr_Unexpected, without a chain, when it is not installed).

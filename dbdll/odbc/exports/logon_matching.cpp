@@ -44,7 +44,7 @@ ODBCLogonInfo DescribeNativeLogon(const DbPropertyCollection& properties, const 
 
 bool UsesDsnProperties(const DbPropertyCollection& properties) {
   const DbProperty* property = FindProperty(properties, logon_property::UseDsnProperties, true);
-  return property && IsPropertyTrue(*property);
+  return property && GetPropertyBoolean(*property, false);
 }
 
 std::u16string ScalarText(const DbPropertyCollection& properties, std::u16string_view name) {

@@ -128,7 +128,7 @@ class LogonAttempt {
 
   void PrepareCompletedLogon(LogonOutcome& outcome) {
     const DbProperty* useDsnProperties = FindProperty(properties_, logon_property::UseDsnProperties, false);
-    useDsnProperties_ = useDsnProperties && IsPropertyTrue(*useDsnProperties);
+    useDsnProperties_ = useDsnProperties && GetPropertyBoolean(*useDsnProperties, false);
     working_ = NewHostRecord<DbPropertyCollection>();
     CopyPropertyList(*working_, &properties_);
     outcome.completed = NewHostRecord<DbLogonInfo>();
@@ -162,7 +162,10 @@ class LogonAttempt {
   }
 
   // A trusted connection authenticates with the system's account, so the account and its password
-  // never reach the database, under whichever of their names they were given.
+  // never reach the database, under whichever of their names they were given. A host that runs its
+  // users' logons as their own accounts names another account to be entered for the connect; one
+  // that cannot be entered fails the logon, since running it as the process's account would open
+  // the connection as someone else.
   void TakeOperatingSystemAccount() {
     trusted_ = TakeTrustedConnectionSwitch(*working_);
     if (!trusted_) return;
@@ -171,9 +174,14 @@ class LogonAttempt {
       DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
       const std::u16string accountText = account ? GetPropertyText(*account) : std::u16string();
       const std::u16string passwordText = password ? GetPropertyText(*password) : std::u16string();
-      if (!accountText.empty() && !passwordText.empty() && !IsCurrentWindowsUser(accountText)) {
-        accountIdentity_ = MakeAccountIdentity(
-            std::make_unique<CCredentialManager>(accountText, passwordText, locale_), locale_);
+      if (!accountText.empty() && !IsCurrentWindowsUser(accountText)) {
+        // A password under a name that no password goes by cannot be told from any other setting,
+        // so the account counts as given without one.
+        accountIdentity_ =
+            passwordText.empty()
+                ? MakeUnenterableAccountIdentity(accountText, locale_)
+                : MakeAccountIdentity(
+                      std::make_unique<CCredentialManager>(accountText, passwordText, locale_), locale_);
         keptAccount_ = std::move(account);
         keptPassword_ = std::move(password);
       }

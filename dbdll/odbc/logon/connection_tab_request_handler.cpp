@@ -9,6 +9,7 @@
 #include "dbdll/odbc/logon/logon_ui_handler.h"
 #include "dbdll/odbc/logon/request_answer.h"
 #include "dbdll/odbc/logon/request_handlers.h"
+#include "dbdll/src/typed_value.h"
 
 namespace ovdb {
 namespace {
@@ -76,10 +77,9 @@ DbResult ConnectionTabActiveRequestHandler::HandleRequest(std::optional<std::u16
   const std::u16string fileDsnText = GetPropertyText(*fileDsn);
   ServerIdentifier identifier;
   ChosenSource source;
-  source.mode =
-      ChooseMode(ReadBooleanProperty(useDsn->value).value_or(false),
-                 ReadBooleanProperty(useFileDsn->value).value_or(false),
-                 ReadBooleanProperty(useConnectionString->value).value_or(false), dsnText, fileDsnText);
+  source.mode = ChooseMode(ReadSwitchValue(useDsn->value).value_or(false),
+                           ReadSwitchValue(useFileDsn->value).value_or(false),
+                           ReadSwitchValue(useConnectionString->value).value_or(false), dsnText, fileDsnText);
   switch (source.mode) {
     case SourceMode::Dsn:
       source.name = dsnText;

@@ -1,7 +1,9 @@
 #include "dbdll/odbc/logon/legacy_properties.h"
 
 #include <array>
+#include <string>
 
+#include "dbdll/odbc/connection/server_identifier.h"
 #include "dbdll/odbc/logon/logon_property_names.h"
 #include "dbdll/src/properties.h"
 #include "src/string_table.h"
@@ -44,8 +46,9 @@ DbProperty* FindCurrentProperty(DbPropertyCollection& properties, std::u16string
   return FindProperty(properties, name, false);
 }
 
-// Renames the legacy property when no current one exists; otherwise hands its text on (a current
-// property that is not a text keeps its own value) and removes it.
+// Renames the legacy property when no current one exists. Otherwise a current property that has
+// text keeps it, since it was written later than the legacy name; an empty one takes the legacy text
+// (one that is not a text keeps its own value). The legacy property goes in either case.
 void MoveLegacyValue(DbPropertyCollection& properties, DbProperty& legacy, std::u16string_view legacyName,
                      std::u16string_view currentName, std::u16string_view text) {
   DbProperty* current = FindCurrentProperty(properties, currentName);
@@ -53,8 +56,17 @@ void MoveLegacyValue(DbPropertyCollection& properties, DbProperty& legacy, std::
     SetPropertyName(legacy, currentName);
     return;
   }
-  SetPropertyString(*current, text);
+  if (GetPropertyText(*current).empty()) SetPropertyString(*current, text);
   RemovePropertyDeep(properties, legacyName);
+}
+
+// The connection string that the legacy server type leaves: the driver's pair, in front of the
+// pairs the host typed unless those name a driver or a data source of their own (a DRIVER pair in
+// front would take precedence over the string's own data source).
+std::u16string WithLegacyDriver(std::u16string_view typed, std::u16string_view driverPair) {
+  if (typed.empty()) return std::u16string(driverPair);
+  if (ServerIdentifier::NamesDriverOrDataSource(typed)) return std::u16string(typed);
+  return std::u16string(driverPair) + u";" + std::u16string(typed);
 }
 
 void MigrateServerType(DbPropertyCollection& properties, std::u16string_view locale) {
@@ -72,7 +84,7 @@ void MigrateServerType(DbPropertyCollection& properties, std::u16string_view loc
     SetPropertyString(*legacy, connectionString);
     return;
   }
-  SetPropertyString(*current, connectionString);
+  SetPropertyString(*current, WithLegacyDriver(GetPropertyText(*current), connectionString));
   RemovePropertyDeep(properties, logon_property::PreQEServerType);
 }
 
@@ -84,6 +96,14 @@ std::u16string MapLegacyServerType(std::u16string_view legacyServerType) {
       return std::u16string(entry.odbcDriver);
   }
   return {};
+}
+
+bool IsLegacyPropertyName(std::u16string_view name) {
+  if (TQLib201::EqualsNoCase(name, logon_property::PreQEServerType)) return true;
+  for (const LegacyRename& rename : kLegacyRenames) {
+    if (TQLib201::EqualsNoCase(name, rename.legacyName)) return true;
+  }
+  return false;
 }
 
 void MigrateLegacyLogonProperties(DbPropertyCollection* properties, std::u16string_view locale) {

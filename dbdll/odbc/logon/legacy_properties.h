@@ -16,8 +16,14 @@ namespace ovdb {
 std::u16string MapLegacyServerType(std::u16string_view legacyServerType);
 
 // Renames the legacy properties in place, at any depth. Where the current property exists already,
-// it takes the legacy value and the legacy property goes; otherwise the legacy property is renamed.
-// The locale chooses the label of the connection string made from a server type.
+// its own text wins and the legacy property goes; an empty current property takes the legacy text.
+// A typed connection string stays, with the server type's driver in front when it names neither a
+// driver nor a data source. The locale chooses the label of the connection string made from a
+// server type.
 void MigrateLegacyLogonProperties(DbPropertyCollection* properties, std::u16string_view locale);
+
+// Whether the name (compared without regard to case) is one of the legacy property names, which
+// give way to a current name that has text.
+bool IsLegacyPropertyName(std::u16string_view name);
 
 }  // namespace ovdb

@@ -20,7 +20,7 @@ constexpr std::u16string_view kTrustedSuffix = u"Trusted_Connection=yes";
 bool TakeTrustedConnectionSwitch(DbPropertyCollection& properties) {
   const DbProperty* trusted = FindProperty(properties, logon_property::TrustedConnection, false);
   if (!trusted) return false;
-  if (IsPropertyTrue(*trusted)) return true;
+  if (GetPropertyBoolean(*trusted, false)) return true;
   RemovePropertyDeep(properties, logon_property::TrustedConnection);
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include "dbdll/odbc/logon/logon_info.h"
 #include "dbdll/odbc/logon/logon_property_names.h"
+#include "dbdll/src/typed_value.h"
 #include "src/connection_string_values.h"
 #include "src/settings.h"
 #include "tqlib/tqlib.h"
@@ -61,6 +62,10 @@ bool TrustedConnectionsMatch(const ODBCLogonInfo& a, const ODBCLogonInfo& b) {
   const ODBCLogonProp* trustedA = FindExtra(a, logon_property::TrustedConnection);
   const ODBCLogonProp* trustedB = FindExtra(b, logon_property::TrustedConnection);
   if (!trustedA || !trustedB) return !trustedA && !trustedB;
+  // A switch saved as "Yes" is the boolean the dialog writes as "1".
+  const std::optional<bool> onA = ReadSwitchText(trustedA->value);
+  const std::optional<bool> onB = ReadSwitchText(trustedB->value);
+  if (onA && onB) return *onA == *onB;
   return TQLib201::EqualsNoCase(trustedA->value, trustedB->value);
 }
 

@@ -4,10 +4,7 @@
 #include <span>
 
 #include "dbdll/src/properties.h"
-#include "dbdll/src/typed_value.h"
-#include "dbdll/src/value_access.h"
 #include "src/host_memory.h"
-#include "src/settings.h"
 #include "tqlib/tqlib.h"
 
 namespace ovdb {
@@ -18,12 +15,6 @@ bool IsNamed(const DbProperty* property, std::u16string_view name) {
 }
 
 }  // namespace
-
-bool IsPropertyTrue(const DbProperty& property) {
-  if (!property.value) return false;
-  if (IsTextType(property.value->valueType)) return ParseBooleanText(GetPropertyText(property));
-  return property.value->valueType == DbValueType_Boolean && TypedValueAsBoolean(property.value, false);
-}
 
 std::u16string PropertyNameOfKeyword(std::u16string_view keyword) {
   return std::u16string(keyword.substr(0, std::min(keyword.rfind(u'='), keyword.size())));

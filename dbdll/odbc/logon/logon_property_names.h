@@ -47,10 +47,6 @@ DbProperty* FindPropertyByName(const DbPropertyCollection& list, std::u16string_
 // The property name that a dialect's connection-string keyword stands for: "UID=" names "UID".
 std::u16string PropertyNameOfKeyword(std::u16string_view keyword);
 
-// A switch of the logon, such as "UseDSNProperties": a boolean, or a text such as "yes". Any other
-// value counts as false.
-bool IsPropertyTrue(const DbProperty& property);
-
 // Give the property a new copy of the text as its name or its label.
 void SetPropertyName(DbProperty& property, std::u16string_view name);
 void SetPropertyLabel(DbProperty& property, std::u16string_view label);

@@ -12,6 +12,7 @@
 #include "dbdll/odbc/logon/logon_ui_handler.h"
 #include "dbdll/odbc/logon/request_answer.h"
 #include "dbdll/odbc/logon/request_handlers.h"
+#include "dbdll/src/typed_value.h"
 #include "dbdll/src/value_types.h"
 #include "src/string_table.h"
 #include "tqlib/tqlib.h"
@@ -112,7 +113,7 @@ void BuildConnectionTab(const LogonUIHandler& dialog, DbProperty& node) {
 std::optional<bool> SavedBoolean(const DbPropertyCollection& saved, std::u16string_view name) {
   const DbProperty* property = FindProperty(saved, name, false);
   if (!property) return std::nullopt;
-  return ReadBooleanProperty(property->value).value_or(false);
+  return ReadSwitchValue(property->value).value_or(false);
 }
 
 // The way the saved logon named its data source: the option it had set, else the first way that
@@ -203,7 +204,7 @@ uint32_t ChooseActivePage(const DbPropertyCollection& tree) {
   if (tree.count == 0) return 0;
   const auto chosen = [&](std::u16string_view option) {
     const DbProperty* property = FindProperty(tree, option, false);
-    return property && ReadBooleanProperty(property->value).value_or(false);
+    return property && ReadSwitchValue(property->value).value_or(false);
   };
   if (chosen(logon_property::UseFileDsn) || chosen(logon_property::UseConnectionString)) return 1;
   const DbProperty* dsn = FindProperty(tree, logon_property::Dsn, false);
@@ -263,7 +264,7 @@ DbResult ODBCLogonUIHandler::CarryOverLogonValues(const DbPropertyCollection* sa
   DbProperty* keptSetting = FindPropertyByName(*tree, logon_property::UseDsnProperties);
   const DbProperty* savedSetting = FindPropertyByName(*saved, logon_property::UseDsnProperties);
   if (keptSetting && savedSetting) {
-    SetPropertyBoolean(*keptSetting, ReadBooleanProperty(savedSetting->value).value_or(false));
+    SetPropertyBoolean(*keptSetting, ReadSwitchValue(savedSetting->value).value_or(false));
   }
   AppendActivePage(*tree);
   HandOverTree(std::move(tree), out);

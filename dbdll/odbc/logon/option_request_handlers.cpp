@@ -5,6 +5,7 @@
 #include "dbdll/odbc/logon/logon_property_names.h"
 #include "dbdll/odbc/logon/request_answer.h"
 #include "dbdll/odbc/logon/request_handlers.h"
+#include "dbdll/src/typed_value.h"
 
 namespace ovdb {
 namespace {
@@ -31,7 +32,7 @@ DbResult AnswerOption(const SourceOption& source, const DbPropertyCollection* pr
                       DbPropertyCollectionPtr& answer) {
   const DbProperty* option = properties ? FindProperty(*properties, source.option, false) : nullptr;
   if (!option) return DbErr_Unexpected;
-  const bool chosen = ReadBooleanProperty(option->value).value_or(false);
+  const bool chosen = ReadSwitchValue(option->value).value_or(false);
   DbPropertyCollectionPtr built = NewHostRecord<DbPropertyCollection>();
   AppendBooleanUpdate(*built, source.field, UpdateMessage_Enable, chosen);
   if (chosen) {
@@ -49,7 +50,7 @@ DbResult DbTrustedConnection::HandleRequest(std::optional<std::u16string_view> /
                                             DbPropertyCollectionPtr& answer) {
   const TypedValue* value =
       properties ? FindPropertyValue(*properties, logon_property::TrustedConnection, false) : nullptr;
-  const std::optional<bool> trusted = ReadBooleanProperty(value);
+  const std::optional<bool> trusted = ReadSwitchValue(value);
   if (!trusted) {
     answer.reset();
     return DbErr_Unexpected;

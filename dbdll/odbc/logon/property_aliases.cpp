@@ -6,6 +6,7 @@
 
 #include "dbdll/odbc/connection/server_identifier.h"
 #include "dbdll/odbc/dialects/magic_wand.h"
+#include "dbdll/odbc/logon/legacy_properties.h"
 #include "dbdll/odbc/logon/logon_property_names.h"
 #include "tqlib/tqlib.h"
 
@@ -79,10 +80,16 @@ bool HasAliasName(const DbProperty* property, LogonAlias group) {
   });
 }
 
-void FindLastAliased(const DbPropertyCollection& list, LogonAlias group, const DbProperty*& found) {
+struct LastAliased {
+  const DbProperty* current = nullptr;
+  const DbProperty* legacy = nullptr;
+};
+
+void FindLastAliased(const DbPropertyCollection& list, LogonAlias group, LastAliased& found) {
   for (const DbProperty* item : PropertyItems(list)) {
     if (!item) continue;
-    if (HasAliasName(item, group) && !GetPropertyText(*item).empty()) found = item;
+    if (HasAliasName(item, group) && !GetPropertyText(*item).empty())
+      (IsLegacyPropertyName(item->name) ? found.legacy : found.current) = item;
     if (item->children) FindLastAliased(*item->children, group, found);
   }
 }
@@ -93,6 +100,11 @@ void PolyNameProperty::AddName(std::u16string_view name) {
   names_.insert(TQLib201::ToUpper(name));
 }
 
+void PolyNameProperty::AddLegacyName(std::u16string_view name) {
+  AddName(name);
+  legacyNames_.insert(TQLib201::ToUpper(name));
+}
+
 bool PolyNameProperty::HasName(std::u16string_view name) const {
   return names_.contains(TQLib201::ToUpper(name));
 }
@@ -100,11 +112,29 @@ bool PolyNameProperty::HasName(std::u16string_view name) const {
 void PolyNameProperty::Resolve(DbPropertyCollection* collection) {
   if (!collection) return;
   std::vector<std::u16string> matchedNames;
-  const DbProperty* chosen = nullptr;
+  const DbProperty* current = nullptr;
+  const DbProperty* legacy = nullptr;
+  const DbProperty* legacyWithText = nullptr;
   for (const DbProperty* item : PropertyItems(*collection)) {
     if (!item || !item->name || !HasName(item->name)) continue;
     matchedNames.emplace_back(item->name);
-    if (acceptEmpty_ || !GetPropertyText(*item).empty()) chosen = item;
+    const bool hasText = !GetPropertyText(*item).empty();
+    if (!acceptEmpty_ && !hasText) continue;
+    if (!legacyNames_.contains(TQLib201::ToUpper(item->name))) {
+      current = item;
+    } else {
+      legacy = item;
+      if (hasText) legacyWithText = item;
+    }
+  }
+  // A current name with text wins; otherwise a legacy one with text fills the empty current one.
+  const DbProperty* chosen = current;
+  if (!current || GetPropertyText(*current).empty()) {
+    if (legacyWithText) {
+      chosen = legacyWithText;
+    } else if (!current) {
+      chosen = legacy;
+    }
   }
   if (chosen) chosen_ = NewPropertyCopy(*chosen);
   // Each removal by a matched name takes the first item of that name, so as many items of the group
@@ -130,14 +160,21 @@ bool LogonAliasAcceptsEmpty(LogonAlias group) {
 }
 
 void FillLogonAliasGroup(PolyNameProperty& property, LogonAlias group) {
-  for (const std::u16string& name : LogonAliasNames(group)) property.AddName(name);
+  for (const std::u16string& name : LogonAliasNames(group)) {
+    if (IsLegacyPropertyName(name)) {
+      property.AddLegacyName(name);
+    } else {
+      property.AddName(name);
+    }
+  }
   property.SetAcceptEmpty(LogonAliasAcceptsEmpty(group));
 }
 
 DbPropertyPtr FindLogonAliasDeep(const DbPropertyCollection& list, LogonAlias group) {
-  const DbProperty* found = nullptr;
+  LastAliased found;
   FindLastAliased(list, group, found);
-  return found ? NewPropertyCopy(*found) : nullptr;
+  const DbProperty* chosen = found.current ? found.current : found.legacy;
+  return chosen ? NewPropertyCopy(*chosen) : nullptr;
 }
 
 void RemoveLogonAliasDeep(DbPropertyCollection& list, LogonAlias group) {

@@ -24,20 +24,25 @@ class PolyNameProperty {
   virtual ~PolyNameProperty() = default;
 
   void AddName(std::u16string_view name);
+  // A name of older releases: a property under it is chosen only when no property under a current
+  // name of the group has text.
+  void AddLegacyName(std::u16string_view name);
   // When false, only a property whose value has a non-empty text can be chosen.
   void SetAcceptEmpty(bool acceptEmpty) { acceptEmpty_ = acceptEmpty; }
   bool acceptEmpty() const { return acceptEmpty_; }
   bool HasName(std::u16string_view name) const;
 
   // Chooses the last property of the collection's top level that belongs to the group (and, unless
-  // empty values are accepted, has text), keeps a copy of it, and removes every property of the
-  // group from the collection. Nothing happens without a collection.
+  // empty values are accepted, has text), preferring current names to legacy ones as AddLegacyName
+  // says, keeps a copy of it, and removes every property of the group from the collection. Nothing
+  // happens without a collection.
   void Resolve(DbPropertyCollection* collection);
   // The copy chosen by Resolve; null when the group did not occur.
   const DbProperty* chosen() const { return chosen_.get(); }
 
  private:
   std::set<std::u16string> names_;
+  std::set<std::u16string> legacyNames_;
   DbPropertyPtr chosen_;
   bool acceptEmpty_ = true;
 };
@@ -72,7 +77,7 @@ void FillLogonAliasGroup(PolyNameProperty& property, LogonAlias group);
 
 // For the logon's own look-ups of an account, wherever a dialog tree holds it: a copy of the last
 // property, at any depth and in depth-first order, that has one of the group's names and a value with
-// text. Null when there is none.
+// text, one under a current name before any under a legacy name. Null when there is none.
 DbPropertyPtr FindLogonAliasDeep(const DbPropertyCollection& list, LogonAlias group);
 // Removes every property, at any depth, that has one of the group's names.
 void RemoveLogonAliasDeep(DbPropertyCollection& list, LogonAlias group);

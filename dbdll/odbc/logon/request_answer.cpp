@@ -48,17 +48,4 @@ std::u16string FindPropertyText(const DbPropertyCollection* properties, std::u16
   return property ? GetPropertyText(*property) : std::u16string();
 }
 
-std::optional<bool> ReadBooleanProperty(const TypedValue* value) {
-  if (!value || value->kind != TypedValueKind_Scalar) return std::nullopt;
-  if (!value->data) return false;
-  const ConvertedValue converted = ConvertValueAlloc(value->data, value->valueType, DbValueType_Boolean);
-  if (converted.result != DbErr_NoError) {
-    FreeValue(converted.value, DbValueType_Boolean);
-    return std::nullopt;
-  }
-  const bool answer = converted.value && *static_cast<const DbBool*>(converted.value) != 0;
-  FreeValue(converted.value, DbValueType_Boolean);
-  return answer;
-}
-
 }  // namespace ovdb

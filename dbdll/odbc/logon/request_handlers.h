@@ -20,9 +20,6 @@ inline constexpr std::u16string_view SelectionChanged = u"UI_Message_SeletionCha
 // The ODBC dialog's tab of the chosen database.
 inline constexpr std::u16string_view ConnectionTabName = u"Connection Tab";
 
-// A scalar value read as a boolean; nothing when there is no value or it does not convert.
-std::optional<bool> ReadBooleanProperty(const TypedValue* value);
-
 // Fills the "Database" drop-down with the databases of the server that the dialog names. The four
 // classes answer alike; each database's dialog registers its own.
 class DatabaseListRequestHandler : public DbUIRequestHandler {

@@ -97,6 +97,9 @@ constexpr EnglishText kEnglish[] = {
     {Text::NameCannotBeQuoted,
      u"A name is not a plain identifier (letters, digits and underscores, not starting with a digit), "
      u"and the ODBC driver has no quote character to write it in SQL."},
+    {Text::AccountPasswordMissing,
+     u"The logon names the account '%1' but gives no password for it under a name that stands for a "
+     u"password (such as \"Password\" or \"PWD\"), so the system cannot log on as that account."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

@@ -20,14 +20,16 @@ constexpr char16_t kImpersonationFailed[] =
 
 class AccountLogon : public ::testing::Test {
  protected:
-  // The account under names that are not the dialog's own, as a typed connection string has them.
-  LogonAnswer LogOnAs(std::u16string_view account, std::u16string_view password) {
+  // The account under names that are not the dialog's own, as a typed connection string has them;
+  // without a name for the password, none is given.
+  LogonAnswer LogOnAs(std::u16string_view account, std::u16string_view password,
+                      std::u16string_view passwordName = u"PWD") {
     HostLogon logon;
     logon.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
         .Boolean(u"Trusted_Connection", true)
         .Text(u"user id", account)
-        .Text(u"PWD", password)
         .Text(u"Log", log_.Path());
+    if (!passwordName.empty()) logon.Text(passwordName, password);
     return LogOn(logon.get());
   }
 
@@ -88,6 +90,34 @@ TEST_F(AccountLogon, AnAccountThatCannotBeEnteredFailsBeforeTheConnect) {
     EXPECT_EQ(answer.AllErrorText().find(c.password), std::u16string::npos) << c.name;
     EXPECT_FALSE(system_.impersonating) << c.name;
     EXPECT_EQ(Sent().find("SQLDriverConnect"), std::string::npos) << c.name << ": connected as the service";
+  }
+}
+
+// Without a password the account cannot be entered. The logon must not run as the process's own
+// account instead, nor hand a password under a name that no password goes by to the database.
+TEST_F(AccountLogon, AnAccountWithoutAPasswordFailsBeforeTheConnect) {
+  struct Case {
+    const char* name;
+    std::u16string_view passwordName;
+  };
+  const Case cases[] = {{"a name no password goes by", u"PASSWD"}, {"no password", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LogonAnswer answer = LogOnAs(u"SALES\\alice", u"s3cret", c.passwordName);
+    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
+    EXPECT_EQ(answer.server, nullptr);
+    const std::vector<std::u16string> texts = answer.ErrorTexts();
+    ASSERT_EQ(texts.size(), 2u) << ToUtf8(answer.AllErrorText());
+    EXPECT_EQ(texts[0], kImpersonationFailed);
+    EXPECT_NE(texts[1].find(u"'SALES\\alice'"), std::u16string::npos) << ToUtf8(texts[1]);
+    EXPECT_NE(texts[1].find(u"no password"), std::u16string::npos) << ToUtf8(texts[1]);
+    EXPECT_EQ(system_.logOnAttempts, 0);
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.find("SQLDriverConnect"), std::string::npos) << "connected as the service: " << sent;
+    EXPECT_EQ(sent.find("s3cret"), std::string::npos) << sent;
+    // The host shows the account again when it opens the dialog for this logon.
+    ASSERT_NE(answer.completed, nullptr);
+    EXPECT_EQ(PropertyText(answer.completed->properties, u"user id"), u"SALES\\alice");
   }
 }
 
