@@ -79,6 +79,12 @@ std::vector<Account> MakeAccounts(uint64_t seed, int count, NameRules rules) {
   std::vector<std::u16string> nameParts = kSpecials;
   for (const char16_t* plain : {u"ab", u"xy", u"mno", u"k"}) nameParts.push_back(plain);
   if (rules.lettersBeyondTheBmp) nameParts.push_back(u"\U0001D4B3");  // MATHEMATICAL SCRIPT SMALL X
+  // Every other name is one that a connection string carries without braces: odd, but with no ";"
+  // or quote, and beginning with neither "{" nor a blank.
+  std::vector<std::u16string> bareParts;
+  for (const std::u16string& part : nameParts)
+    if (part.find_first_of(u";'\"") == std::u16string::npos) bareParts.push_back(part);
+  const std::vector<std::u16string> bareStarts = {u"=", u"}", u"k"};
   // A run of capitals stands for a plain part of a password: made anew each time, so that a piece
   // of one password found in the trace names that password alone.
   std::vector<std::u16string> passwordParts = kSpecials;
@@ -95,18 +101,20 @@ std::vector<Account> MakeAccounts(uint64_t seed, int count, NameRules rules) {
   if (!rules.blanksAtTheEnds) nameStarts.erase(nameStarts.begin());
   std::vector<Account> accounts;
   for (int i = 0; i < count; ++i) {
+    const bool bare = i % 2 == 1;
     Account account;
-    account.user =
-        nameStarts[static_cast<size_t>(i) % nameStarts.size()] + u"ovgen" + ToUtf16(std::to_string(i));
-    for (int p = 0; p < 4; ++p) account.user += generator.Pick(nameParts);
-    account.password = kSpecials[static_cast<size_t>(i + 3) % kSpecials.size()];
+    account.user = (bare ? bareStarts[static_cast<size_t>(i / 2) % bareStarts.size()]
+                         : nameStarts[static_cast<size_t>(i / 2) % nameStarts.size()]) +
+                   u"ovgen" + ToUtf16(std::to_string(i));
+    for (int p = 0; p < 4; ++p) account.user += generator.Pick(bare ? bareParts : nameParts);
+    account.password = kSpecials[static_cast<size_t>(i) % kSpecials.size()];
     for (int p = 0; p < 7; ++p) account.password += passwordPart();
-    // Every other one ends in a blank too.
-    if (i % 2 == 0) {
-      if (rules.blanksAtTheEnds) account.user += u" ";
+    // Some end in a blank too.
+    if (i % 3 == 0) {
+      if (rules.blanksAtTheEnds && !bare) account.user += u" ";
       account.password += u" ";
     }
-    if (!rules.blanksAtTheEnds && account.user.back() == u' ') account.user += u"k";
+    if (account.user.back() == u' ' && (bare || !rules.blanksAtTheEnds)) account.user += u"k";
     accounts.push_back(account);
   }
   return accounts;
@@ -514,7 +522,7 @@ class GeneratedLogon : public ::testing::Test {
 };
 
 constexpr uint64_t kSeed = 20270103;
-constexpr int kAccountsPerDatabase = 7;
+constexpr int kAccountsPerDatabase = 14;
 
 TEST_F(GeneratedLogon, EveryWayReachesItsOwnAccountAndShowsNoPassword) {
   std::vector<Account> everyAccount;
