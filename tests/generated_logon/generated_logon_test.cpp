@@ -504,6 +504,12 @@ class GeneratedLogon : public ::testing::Test {
     testing::SetVariable("OVLOGGER_LEVEL", "30");
     Registry() = std::make_unique<platform::testing::ScopedRegistry>();
     RegisterTestDataSources(*Registry());
+#ifdef _WIN32
+    // Wine's registry knows the data source of the dialect that clones only when told.
+    Registry()->Set(platform::RegistryRoot::CurrentUser,
+                    u"Software\\ODBC\\ODBC.INI\\ovdb_mariadb_as_SQLSRV32_DLL", u"Driver",
+                    std::u16string(u"SQLSRV32.DLL"));
+#endif
     Registry()->Set(platform::RegistryRoot::LocalMachine, kLoggerKey, u"CommonFiles", (bin / "").u16string());
   }
   static void TearDownTestSuite() {
