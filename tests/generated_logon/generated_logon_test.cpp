@@ -477,7 +477,7 @@ std::u16string Reached(const Database& database, const Road& road, DbServerHandl
   const std::u16string firstConnection =
       FirstValue(server, u"SELECT CONNECTION_ID() UNION ALL SELECT 0", &first);
   if (!first) return u"(the first statement failed: " + firstConnection + u")";
-  const std::u16string second = FirstValue(server, u"SELECT CONCAT(CURRENT_USER(), '/', CONNECTION_ID())");
+  std::u16string second = FirstValue(server, u"SELECT CONCAT(CURRENT_USER(), '/', CONNECTION_ID())");
   const size_t slash = second.rfind(u'/');
   if (slash == std::u16string::npos) return second;
   if (second.substr(slash + 1) == firstConnection)
