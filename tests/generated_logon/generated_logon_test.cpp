@@ -255,8 +255,36 @@ std::string RunAsTheRunsUser(const Database& database, const std::vector<std::u1
   return "";
 }
 
+// The accounts of one database, made for the test and dropped after it, however it ends.
+class MadeAccounts {
+ public:
+  MadeAccounts(const Database& database, std::vector<Account> accounts)
+      : database_(database), accounts_(std::move(accounts)) {}
+  ~MadeAccounts() {
+    for (const Account& account : accounts_)
+      EXPECT_EQ(RunAsTheRunsUser(database_, database_.drop(account)), "")
+          << database_.name << ": the account [" << ToUtf8(account.user) << "] was not dropped";
+  }
+  MadeAccounts(const MadeAccounts&) = delete;
+  MadeAccounts& operator=(const MadeAccounts&) = delete;
+
+  // The first failure as a text.
+  std::string Make() const {
+    for (const Account& account : accounts_) {
+      const std::string made = RunAsTheRunsUser(database_, database_.create(account));
+      if (!made.empty()) return "the account [" + ToUtf8(account.user) + "] was not made: " + made;
+    }
+    return "";
+  }
+  const std::vector<Account>& Accounts() const { return accounts_; }
+
+ private:
+  const Database& database_;
+  std::vector<Account> accounts_;
+};
+
 // Whom the account reaches through the driver manager alone, by SQLConnect with the data source and
-// by SQLDriverConnect with the driver's string, each value braced; a text in parentheses when it fails.
+// by SQLDriverConnect with the driver's string; a text in parentheses when it fails.
 std::string PlainlyReached(const Database& database, const Account& account, bool byDriverString) {
   testing::OdbcSession session;
   const SQLRETURN connected =
@@ -536,13 +564,11 @@ TEST_F(GeneratedLogon, EveryWayReachesItsOwnAccountAndShowsNoPassword) {
   {
     const StartedDriver driver;
     for (const Database& database : Databases()) {
-      const std::vector<Account> accounts =
-          MakeAccounts(kSeed + everyAccount.size(), kAccountsPerDatabase, database.names);
+      const MadeAccounts made(
+          database, MakeAccounts(kSeed + everyAccount.size(), kAccountsPerDatabase, database.names));
+      const std::vector<Account>& accounts = made.Accounts();
       everyAccount.insert(everyAccount.end(), accounts.begin(), accounts.end());
-      for (const Account& account : accounts) {
-        const std::string made = RunAsTheRunsUser(database, database.create(account));
-        ASSERT_EQ(made, "") << database.name << ": the account [" << ToUtf8(account.user) << "] was not made";
-      }
+      ASSERT_EQ(made.Make(), "") << database.name;
       for (const Account& account : accounts) {
         // What the ODBC driver carries of the account by itself: a road is held to reach the account
         // where the driver manager alone reaches it the same way.
@@ -602,9 +628,6 @@ TEST_F(GeneratedLogon, EveryWayReachesItsOwnAccountAndShowsNoPassword) {
               << where << "the completed logon came back changed";
         }
       }
-      for (const Account& account : accounts)
-        EXPECT_EQ(RunAsTheRunsUser(database, database.drop(account)), "")
-            << database.name << ": the account [" << ToUtf8(account.user) << "] was not dropped";
     }
   }
 
