@@ -6,7 +6,8 @@
 #   servers.sh stop DIR                    stop the servers started in DIR; the files stay
 #
 # Both servers listen on 127.0.0.1 only, on free ports, and are reached over TCP with a user and a
-# password made up for the run. When run as root each server runs as its own system user. Only files
+# password made up for the run. The tests' user may create users of its own and let them into the
+# main database, for tests that log on with odd names. When run as root each server runs as its own system user. Only files
 # in DIR are written: the machine's ODBC configuration and its own servers are never touched.
 #
 # DIR/env holds `export NAME=value` lines; reading it points unixODBC at DIR (ODBCSYSINI, ODBCINI:
@@ -174,7 +175,7 @@ start_postgres() {
     >/dev/null || fail "PostgreSQL did not start; see $dir/postgres/server.log"
   wait_until PostgreSQL as_user "$account" "$bin/psql" -h "$sockets" -p "$port" -U postgres -c 'select 1'
   as_user "$account" "$bin/psql" -q -v ON_ERROR_STOP=1 -h "$sockets" -p "$port" -U postgres postgres <<SQL ||
-CREATE ROLE $user LOGIN PASSWORD '$password';
+CREATE ROLE $user LOGIN CREATEROLE PASSWORD '$password';
 CREATE DATABASE $database OWNER $user;
 CREATE DATABASE $other_database OWNER $user;
 $(quoted_accounts_sql postgres)
@@ -210,7 +211,8 @@ start_mariadb() {
 CREATE USER '$user'@'$host' IDENTIFIED BY '$password';
 CREATE DATABASE $database;
 CREATE DATABASE $other_database;
-GRANT ALL ON $database.* TO '$user'@'$host';
+GRANT ALL ON $database.* TO '$user'@'$host' WITH GRANT OPTION;
+GRANT CREATE USER ON *.* TO '$user'@'$host';
 GRANT ALL ON $other_database.* TO '$user'@'$host';
 $(quoted_accounts_sql mariadb)
 SQL
