@@ -2,6 +2,7 @@
 
 #include "src/connection_string_scanner.h"
 #include "src/text_utils.h"
+#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
@@ -32,7 +33,7 @@ bool ReadersWouldChange(std::u16string_view value) {
 }  // namespace
 
 std::u16string EscapeConnectionStringValue(std::u16string_view value) {
-  if (!ReadersWouldChange(value) || IsOneBracedValue(value)) return std::u16string(value);
+  if (!ReadersWouldChange(value)) return std::u16string(value);
   std::u16string escaped;
   escaped.reserve(value.size() + 2);
   escaped.push_back(u'{');
@@ -42,6 +43,11 @@ std::u16string EscapeConnectionStringValue(std::u16string_view value) {
   }
   escaped.push_back(u'}');
   return escaped;
+}
+
+std::u16string EscapeConnectionStringValue(std::u16string_view key, std::u16string_view value) {
+  if (TQLib201::EqualsNoCase(key, u"DRIVER") && IsOneBracedValue(value)) return std::u16string(value);
+  return EscapeConnectionStringValue(value);
 }
 
 std::u16string UnescapeConnectionStringValue(std::u16string_view value) {

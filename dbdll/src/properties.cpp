@@ -409,7 +409,7 @@ std::u16string BuildConnectionString(const DbPropertyCollection& list, std::u16s
     if (!result.empty()) result += u';';
     result += name;
     result += u'=';
-    result += EscapeConnectionStringValue(*value);
+    result += EscapeConnectionStringValue(name, *value);
   }
   return result;
 }

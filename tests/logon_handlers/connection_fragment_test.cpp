@@ -73,14 +73,14 @@ TEST(BuildConnectionFragment, KeepsEachValueOneValue) {
       Collection({TextProperty(u"Server", u"db1"), TextProperty(u"User ID", u"{ann}"),
                   TextProperty(u"Password", u"x;Database=master}"), TextProperty(u"Database", u"{sales")});
   const std::u16string fragment = FragmentOf(ServerType_MSSQL, properties.get());
-  EXPECT_EQ(fragment, u"Server=db1;DATABASE={{sales};UID={ann};PWD={x;Database=master}}}");
+  EXPECT_EQ(fragment, u"Server=db1;DATABASE={{sales};UID={{ann}}};PWD={x;Database=master}}}");
 
   // A driver reads back exactly the four values given; SQLConnect gets user and password unescaped.
   const auto pairs = SplitConnectionString(fragment);
   ASSERT_TRUE(pairs.has_value());
   ASSERT_EQ(pairs->size(), 4u);
   EXPECT_EQ(UnescapeConnectionStringValue((*pairs)[1].value), u"{sales");
-  EXPECT_EQ(UnescapeConnectionStringValue((*pairs)[2].value), u"ann");
+  EXPECT_EQ(UnescapeConnectionStringValue((*pairs)[2].value), u"{ann}");
   EXPECT_EQ(UnescapeConnectionStringValue((*pairs)[3].value), u"x;Database=master}");
 }
 
@@ -96,7 +96,7 @@ TEST(EscapeConnectionStringValue, BracesWhatAnyReaderCouldTakeApart) {
       {u"'bob", u"{'bob}"},     {u"pa\"ss", u"{pa\"ss}"},
       {u"it's", u"{it's}"},     {u"{open", u"{{open}"},
       {u" lead", u"{ lead}"},   {u"trail ", u"{trail }"},
-      {u"a}};b", u"{a}}}};b}"},
+      {u"a}};b", u"{a}}}};b}"}, {u"{pw}", u"{{pw}}}"},
   };
   for (const auto& [value, written] : cases) {
     const std::u16string escaped = EscapeConnectionStringValue(value);
@@ -109,8 +109,17 @@ TEST(EscapeConnectionStringValue, BracesWhatAnyReaderCouldTakeApart) {
   }
 }
 
+// A driver's name is written in braces in settings and file DSNs; that form reaches the driver
+// manager as it stands, while the same text under any other key is a value of its own.
+TEST(EscapeConnectionStringValue, KeepsADriversBracedName) {
+  EXPECT_EQ(EscapeConnectionStringValue(u"Driver", u"{SQL Server}"), u"{SQL Server}");
+  EXPECT_EQ(EscapeConnectionStringValue(u"DRIVER", u"SQLite3"), u"SQLite3");
+  EXPECT_EQ(EscapeConnectionStringValue(u"PWD", u"{SQL Server}"), u"{{SQL Server}}}");
+}
+
 TEST(UnescapeConnectionStringValue, UndoesTheEscaping) {
-  for (const std::u16string_view value : {u"plain", u"", u"a;b", u"}{", u"{open", u"a}}b;", u"\"quoted;\""}) {
+  for (const std::u16string_view value :
+       {u"plain", u"", u"a;b", u"}{", u"{open", u"a}}b;", u"\"quoted;\"", u"{pw}"}) {
     EXPECT_EQ(UnescapeConnectionStringValue(EscapeConnectionStringValue(value)), value)
         << TQLib201::ToUtf8(value);
   }

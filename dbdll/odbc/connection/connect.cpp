@@ -77,7 +77,7 @@ std::u16string WithFileDsnPairs(std::u16string_view connectionString,
     if (!filePairs.empty()) filePairs += u';';
     filePairs += key;
     filePairs += u'=';
-    filePairs += EscapeConnectionStringValue(value);
+    filePairs += EscapeConnectionStringValue(key, value);
   }
   const std::size_t end = fileDsn->valueOffset + fileDsn->value.size();
   std::u16string result(connectionString.substr(0, fileDsn->keyOffset));
