@@ -106,8 +106,8 @@ OVDB_EXTERN_C DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, v
    *text is the literal; free it with DbFreeString. *text is null unless it answers 0. Answers 0;
    12 for a null argument; 13 for a value of any other kind, before any connection is used; the
    companion's result with its error chain (release it with DbFreeErrorInfo) when it fails, 700
-   when it cannot be loaded; 202 when a further connection is needed and cannot be opened; 10 when
-   memory runs out. */
+   when it cannot be loaded; 202 with the connect's chain when a further connection is needed and cannot be
+   opened; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value, uint32_t first,
                                               uint32_t second, uint16_t flag, DbChar** text,
                                               DbErrorInfo** errors);
@@ -128,8 +128,8 @@ typedef struct DbRowsetHandle DbRowsetHandle;
    with lineBreaks each clause begins a line. On success *text is the statement; free it with
    DbFreeString. *text is null unless it answers 0. Answers 0; 12 for a null argument, a query of no
    tables or clauses without a select list; 700 when the companion cannot be loaded, 13 when it
-   cannot express the query, or its own result with its error chain; 202 when a further connection is
-   needed and cannot be opened; 10 when memory runs out. */
+   cannot express the query, or its own result with its error chain; 202 with the connect's chain when a
+   further connection is needed and cannot be opened; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query,
                                       const DbQueryOptions* options, uint16_t lineBreaks, DbChar** text,
                                       DbErrorInfo** errors);
@@ -139,7 +139,8 @@ OVDB_EXTERN_C DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefin
    *rowset is null; on 0 or 300 it is the new handle, else null. 300 means still running: call again
    with the same server and *rowset until it answers otherwise. Answers 0; 300; 12 for a null server;
    303 with the server's error chain when the statement fails (the handle is then null, except on a
-   repeated call, whose handle stays the host's); 202, 10 or 11. */
+   repeated call, whose handle stays the host's); 202 with the connect's chain when the statement
+   needs a further connection and it cannot be opened; 10 or 11. */
 OVDB_EXTERN_C DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefinition* query,
                                       const DbQueryOptions* options, const DbChar* text, void* reserved1,
                                       DbRowsetHandle** rowset, void* reserved2, DbErrorInfo** errors);
@@ -240,7 +241,8 @@ OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBin
    level by level; the driver keeps which level it listed last. On success with names, *qualifiers is
    an array of *count records holding only their name; free it with DbFreeTableQualifiers. With no
    names it answers 0 with *count 0 and leaves *qualifiers untouched. Answers 0; 12 for a null handle, request
-   or out pointer; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+   or out pointer; 10; 11, or 202 with the connect's chain, when no connection can be had; 1 with the server's
+   chain. */
 OVDB_EXTERN_C DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions* request,
                                               const DbTableQualifier* node, DbTableQualifier*** qualifiers,
                                               uint32_t* count, DbErrorInfo** errors);
@@ -265,7 +267,7 @@ OVDB_EXTERN_C DbResult DbFreeTableList(uint32_t* count, DbTableInfo** tables);
 /* The stored procedure, or else the table or view, of that name (plain, qualified or quoted).
    *table is null unless it answers 0; free it with DbFreeTableInfo. Answers 0; 12 for a null handle,
    name or out pointer; 230 when nothing of that name exists; 230 with the server's chain when the
-   lookup failed; 10; 11 or 202 when no connection can be had. */
+   lookup failed; 10; 11, or 202 with the connect's chain, when no connection can be had. */
 OVDB_EXTERN_C DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name,
                                           const DbTableInfoOptions* options, DbTableInfo** table,
                                           DbErrorInfo** errors);
@@ -284,7 +286,8 @@ OVDB_EXTERN_C DbResult DbFreeTableInfo(DbTableInfo* table);
    parameters the driver looks them up and calls with defaults. A procedure may be run to learn its
    result. On success *fields is an array of *count records; free it with DbFreeFieldList. *fields is
    null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer; 400 for a result
-   without columns; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+   without columns; 10; 11, or 202 with the connect's chain, when no connection can be had; 1 with the
+   server's chain. */
 OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table,
                                           uint32_t nParameters, const DbParameterInfo* const* parameters,
                                           const TypedValue* const* values, uint32_t* count,

@@ -20,7 +20,7 @@ DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query, 
   if (!server || !query || query->nTables == 0 || !options) return DbErr_InvalidArgument;
   // A driver failure on the way (a clone that cannot be opened) answers 1 with its chain.
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
-    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server);
+    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server, errors);
     if (target.result != DbErr_NoError) return target.result;
     const ovdb::CConnection& connection = *target.connection;
     auto answer = target.library->GenerateQuery(

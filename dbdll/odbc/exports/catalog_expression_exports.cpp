@@ -49,8 +49,8 @@ DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, u
   field->stringKind = 0;
   field->precision = 0;
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     if (!connection.magicWand) return DbErr_Unexpected;
 

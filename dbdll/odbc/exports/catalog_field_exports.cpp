@@ -137,8 +137,8 @@ void FillParameterInfo(DbParameterInfo& record, const CColumn& column, CMagicWan
 DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameters parameters,
                      const TypedValue* const* values, uint32_t& count, DbFieldInfo**& fields,
                      DbErrorInfo** errors) {
-  const AvailableConnection available = GetAvailableConnection(server);
-  if (available.result != DbErr_NoError) return available.result;
+  AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return AnswerWithoutConnection(available, errors);
   if (!available.connection) return DbErr_Unexpected;
   CRowset rowset(*available.connection);
   rowset.keepBigIntAsDouble = KeepsBigIntAsDouble(table);
@@ -167,9 +167,9 @@ DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameter
 }
 
 DbResult FetchParameters(DbServerHandle& server, const DbTableInfo& procedure, uint32_t& count,
-                         DbParameterInfo**& parameters) {
-  const AvailableConnection available = GetAvailableConnection(server);
-  if (available.result != DbErr_NoError) return available.result;
+                         DbParameterInfo**& parameters, DbErrorInfo** errors) {
+  AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return AnswerWithoutConnection(available, errors);
   if (!available.connection || !available.connection->magicWand) return DbErr_Unexpected;
   CRowset rowset(*available.connection);
   const CatalogOwner qualifiers = GetTableQualifiers(available.connection, &procedure);
@@ -210,7 +210,7 @@ DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table
     if (!copy->name) return DbErr_InvalidArgument;
     // Only a stored procedure has parameters; the count is left as the host gave it.
     if (copy->type != DbTableType_StoredProcedure) return DbErr_NoError;
-    return ovdb::FetchParameters(*server, *copy, *count, *parameters);
+    return ovdb::FetchParameters(*server, *copy, *count, *parameters, errors);
   });
 }
 
