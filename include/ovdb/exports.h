@@ -43,8 +43,11 @@ typedef struct DbServerHandle DbServerHandle;
    DbLogoffServer) and *completed the logon as the driver understood it, with the user and the
    password restored, for the host to save (release it with DbFreeLogonInfo). *completed may be set
    also when the logon fails (results 10, 11, 202 and 1000 to 1004): release it whenever it is not
-   null. A logon that adopts the host's "Connection Handle" leaves *completed null. options may be
-   null and changes nothing. An error chain comes back through errors (release it with
+   null. A logon that adopts the host's "Connection Handle" leaves *completed null; its value must be
+   a live ODBC connection handle of this process, connected, for as long as the logon lasts: a value
+   that cannot be one (0, a small number, -1, an address outside the process's half of the address
+   space or not aligned as a pointer) answers 12, but any other value is handed to the driver
+   manager, which cannot always tell. options may be null and changes nothing. An error chain comes back through errors (release it with
    DbFreeErrorInfo). Answers 0; 12 for a null logon or out pointer or an unusable connection handle;
    202 when the logon failed (a failed logon leaves no handle); 10 when memory ran out; 11 for an
    unexpected failure; 1000 to 1004 for a failure of the single-sign-on service. */

@@ -38,8 +38,24 @@ struct LogonFailure {
   throw failure;
 }
 
+// The lowest address at which anything is allocated: the systems the driver runs on keep the first
+// 64 KiB of the address space unmapped, so that a small number used as a pointer faults.
+constexpr uintptr_t kLowestObjectAddress = 0x10000;
+// The upper half of a 64-bit address space belongs to the system, never to a process's heap.
+constexpr uintptr_t kHighestProcessAddress = UINTPTR_MAX >> 1;
+
+// Whether the number can be the address of a connection handle at all. A driver manager allocates
+// its handles as whole objects of its heap, so they lie in the process's half of the address space
+// and are aligned as pointers are. The driver manager on Linux reads through a handle before it
+// checks it, so what fails here must never reach it; a value that passes may still be no live
+// handle, which the host must not hand in.
+bool CouldBeHandle(uintptr_t bits) {
+  return bits >= kLowestObjectAddress && bits <= kHighestProcessAddress && bits % alignof(void*) == 0;
+}
+
 // The host's connection handle. Real handles are pointers, so a 64-bit integer is taken as well as
-// the 32-bit one of older hosts, which is widened with its sign. Nothing for any other value.
+// the 32-bit one of older hosts, which is widened with its sign. Nothing for any other value, or
+// for a number that cannot be the address of a handle.
 std::optional<SQLHDBC> HandleOfValue(const TypedValue* value) {
   if (!value || value->kind != TypedValueKind_Scalar || !value->data) return std::nullopt;
   uintptr_t bits = 0;
@@ -56,7 +72,7 @@ std::optional<SQLHDBC> HandleOfValue(const TypedValue* value) {
     default:
       return std::nullopt;
   }
-  if (bits == 0) return std::nullopt;
+  if (!CouldBeHandle(bits)) return std::nullopt;
   // The host hands its ODBC handle over as a number.
   return reinterpret_cast<SQLHDBC>(bits);  // NOLINT(performance-no-int-to-ptr)
 }
