@@ -93,6 +93,9 @@ enum class Text : uint32_t {
   // A name that the statement needs quoted, on a driver without a quote character; answered with
   // the failure code of the export whose statement it is.
   NameCannotBeQuoted = 78,
+  // A stored procedure's record whose name, "Proc()" for one, leaves no procedure to call; answered
+  // as DbErr_InvalidArgument.
+  NoProcedureName = 79,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

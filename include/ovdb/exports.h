@@ -288,9 +288,11 @@ OVDB_EXTERN_C DbResult DbFreeTableInfo(DbTableInfo* table);
    values holds one value for each input and input-output parameter, in their order. Without
    parameters the driver looks them up and calls with defaults. A procedure may be run to learn its
    result. On success *fields is an array of *count records; free it with DbFreeFieldList. *fields is
-   null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer; 400 for a result
-   without columns; 10; 11, or 202 with the connect's chain, when no connection can be had; 1 with the
-   server's chain. */
+   null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer, and with the
+   reason for a procedure's record whose call cannot be written (one that names no procedure, such
+   as "Proc()"); 400 for a result without columns; 10; 11, or 202 with the connect's chain, when no
+   connection can be had; 700 when the query-builder companion, which writes the call of a
+   procedure on some databases, cannot be loaded; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table,
                                           uint32_t nParameters, const DbParameterInfo* const* parameters,
                                           const TypedValue* const* values, uint32_t* count,
@@ -299,8 +301,9 @@ OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableI
 /* The parameters of a stored procedure (a record of type 5), the return value and result columns
    included where the driver lists them. On success *parameters is an array of *count records; free
    it with DbFreeParametersList. For any other record it answers 0 with *parameters null and *count
-   untouched. Answers 0; 12 for a null handle, record or out pointer; 10; 11 or 202 when no connection
-   can be had; 1 with the server's chain. */
+   untouched. Answers 0; 12 for a null handle, record or out pointer, and with the reason for a
+   procedure's record that names no procedure (such as "Proc()"); 10; 11, or 202 with the connect's
+   chain, when no connection can be had; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table,
                                               uint32_t* count, DbParameterInfo*** parameters,
                                               DbErrorInfo** errors);

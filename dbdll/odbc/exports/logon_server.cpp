@@ -203,10 +203,11 @@ class LogonAttempt {
     std::optional<std::u16string> connectionString =
         NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
     if (connectionString) return std::move(*connectionString);
-    // A logon that names no connection string at all is not one the host could have built; a string
-    // that is given but does not parse is the user's, and the chain tells why.
+    // Both are the user's to mend, so the chain says which: a logon left with no connection string
+    // names nothing to connect to, and one whose string does not parse is refused whole.
     const DbProperty* given = FindProperty(*completed_, logon_property::ConnectionString, false);
-    if (!given || GetPropertyText(*given).empty()) throw LogonFailure{DbErr_Unexpected, nullptr};
+    if (!given || GetPropertyText(*given).empty())
+      FailWithInternalError(Text::NoDsnInConnectionString, locale_);
     FailWithInternalError(Text::InvalidConnectionString, locale_);
   }
 
@@ -289,10 +290,24 @@ class LogonAttempt {
 
 }  // namespace
 
+namespace {
+
+// A logon without properties names nothing to connect to.
+LogonOutcome EmptyLogon(std::u16string_view locale) {
+  LogonOutcome outcome;
+  DbErrorInfo* head = nullptr;
+  outcome.result = ErrorsToHostErrorChain(&head, DbErr_LogonFailed,
+                                          MakeInternalError(Text::NoDsnInConnectionString), locale);
+  outcome.errors.reset(head);
+  return outcome;
+}
+
+}  // namespace
+
 LogonOutcome LogonServer(const DbLogonInfo& logon, std::u16string_view locale) {
-  if (!logon.properties) return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  if (!logon.properties) return EmptyLogon(locale);
   const DbPropertyCollectionPtr properties = CopyHostProperties(*logon.properties);
-  if (properties->count == 0) return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  if (properties->count == 0) return EmptyLogon(locale);
   LogonAttempt attempt(*properties, locale);
   return attempt.Run();
 }

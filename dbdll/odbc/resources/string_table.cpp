@@ -97,6 +97,7 @@ constexpr EnglishText kEnglish[] = {
     {Text::NameCannotBeQuoted,
      u"A name is not a plain identifier (letters, digits and underscores, not starting with a digit), "
      u"and the ODBC driver has no quote character to write it in SQL."},
+    {Text::NoProcedureName, u"The record of a stored procedure names no procedure."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},
