@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ovdb/ovdb.h"
+#include "platform/testing/registry_fixture.h"
 #include "tests/logon/host_logon.h"
 
 namespace ovdb::logon_testing {
@@ -59,14 +60,23 @@ int CountLines(const std::string& text, std::string_view start) {
 class CloneLogon : public ::testing::Test {
  protected:
   // The script that the driver reads for the user: for SQLConnect because the user's name picks it,
-  // for SQLDriverConnect because the logon's Script pair names it.
+  // for SQLDriverConnect because the logon's Script pair names it. The scripted driver runs on this
+  // machine's own file system, also under Wine, so the path is written with "/".
   explicit CloneLogon(const char* user = "ovdb_clone_user")
       : user_(user),
         script_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + user + ".script"),
         log_("clones.log") {
+#ifdef _WIN32
+    // Wine's registry knows the data source's driver only when a test writes it there.
+    registry_.Set(platform::RegistryRoot::CurrentUser,
+                  std::u16string(u"Software\\ODBC\\ODBC.INI\\") + kDataSource, u"Driver",
+                  std::u16string(u"SQLSRV32.DLL"));
+#endif
     WriteScript({});
   }
-  ~CloneLogon() override { std::remove(script_.c_str()); }
+  ~CloneLogon() override {
+    std::remove(script_.c_str());
+  }
 
   void WriteScript(const std::vector<std::string>& more) const {
     std::ofstream file(script_, std::ios::binary | std::ios::trunc);
@@ -81,12 +91,13 @@ class CloneLogon : public ::testing::Test {
     logon.Text(u"DSN", kDataSource)
         .Text(u"User ID", ToUtf16(user_))
         .Text(u"Password", u"pw")
-        .Text(u"Script", HostPath(script_));
+        .Text(u"Script", ToUtf16(script_));
     if (!failDriverConnect.empty()) logon.Text(u"Fail.SQLDriverConnect", failDriverConnect);
     logon.Boolean(u"UseDSNProperties", useDsnProperties);
     return LogOn(logon.get());
   }
 
+  platform::testing::ScopedRegistry registry_;
   const StartedDriver driver_;
   std::string user_;
   std::string script_;
