@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,6 +166,48 @@ TEST_F(CloneLogon, CloneThatCannotConnectHandsOnTheReason) {
     EXPECT_EQ(DbReadRecord(first.rowset, DbReadDirection_Next, nullptr, &next, nullptr),
               static_cast<DbResult>(DbErr_NoError));
   }
+}
+
+// The same on a real server: MariaDB's driver under SQL Server's driver file name, for a user that
+// the server lets hold one connection. The server's refusal reaches the host, and once the first
+// statement is closed its connection serves the next one.
+TEST(CloneOnMariaDb, AServerThatTakesNoFurtherConnectionSaysWhy) {
+  constexpr char16_t kMariaDbSource[] = u"ovdb_mariadb_as_SQLSRV32_DLL";
+  platform::testing::ScopedRegistry registry;
+#ifdef _WIN32
+  registry.Set(platform::RegistryRoot::CurrentUser,
+               std::u16string(u"Software\\ODBC\\ODBC.INI\\") + kMariaDbSource, u"Driver",
+               std::u16string(u"SQLSRV32.DLL"));
+#endif
+  const StartedDriver driver;
+  HostLogon logon;
+  logon.Text(u"DSN", kMariaDbSource)
+      .Text(u"User ID", Setting16("OVDB_TEST_MARIADB_SINGLE_USER"))
+      .Text(u"Password", Setting16("OVDB_TEST_MARIADB_PASSWORD"));
+  const LogonAnswer answer = LogOn(logon.get());
+  ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+
+  const std::u16string query = u"SELECT 1 UNION SELECT 2";
+  const auto execute = [&](Execution& execution) {
+    execution.result = DbExecuteQuery(answer.server, DbExecuteMode_Direct, nullptr, nullptr, query.c_str(),
+                                      nullptr, &execution.rowset, nullptr, &execution.errors);
+  };
+  auto first = std::make_unique<Execution>();
+  execute(*first);
+  ASSERT_EQ(first->result, static_cast<DbResult>(DbErr_NoError)) << first->Chain();
+  Execution second;
+  execute(second);
+  EXPECT_EQ(second.result, static_cast<DbResult>(DbErr_LogonFailed));
+  EXPECT_EQ(second.rowset, nullptr);
+  ASSERT_NE(second.errors, nullptr);
+  EXPECT_EQ(second.errors->code, static_cast<uint32_t>(DbErr_LogonFailed));
+  EXPECT_NE(second.Chain().find("max_user_connections"), std::string::npos) << second.Chain();
+  EXPECT_EQ(second.Chain().find(Setting("OVDB_TEST_MARIADB_PASSWORD")), std::string::npos);
+
+  first.reset();
+  Execution third;
+  execute(third);
+  EXPECT_EQ(third.result, static_cast<DbResult>(DbErr_NoError)) << third.Chain();
 }
 
 }  // namespace
