@@ -62,10 +62,10 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
       {Text::ColumnNotInResult, u"The result has no such column."},
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
-  // The ids of the texts the system ships, and five of our own: a column outside a result, a
+  // The ids of the texts the system ships, and six of our own: a column outside a result, a
   // statement without a result, a long value of unknown length, a value the driver does not read
-  // again whole, a name that cannot be quoted.
-  EXPECT_EQ(ids.size(), 101u);
+  // again whole, a name that cannot be quoted, a procedure's record that names no procedure.
+  EXPECT_EQ(ids.size(), 102u);
 }
 
 class StringCollection : public ::testing::Test {
