@@ -66,7 +66,7 @@ class CloneLogon : public ::testing::Test {
   explicit CloneLogon(const char* user = "ovdb_clone_user")
       : user_(user),
         script_(Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/" + user + ".script"),
-        log_("clones.log") {
+        log_("clone_logon_calls.log") {
 #ifdef _WIN32
     // Wine's registry knows the data source's driver only when a test writes it there.
     registry_.Set(platform::RegistryRoot::CurrentUser,
@@ -75,10 +75,13 @@ class CloneLogon : public ::testing::Test {
 #endif
     WriteScript({});
   }
+
+ public:
   ~CloneLogon() override {
     std::remove(script_.c_str());
   }
 
+ protected:
   void WriteScript(const std::vector<std::string>& more) const {
     std::ofstream file(script_, std::ios::binary | std::ios::trunc);
     file << "Log=" << ToUtf8(log_.Path()) << "\n"
