@@ -100,7 +100,7 @@ AvailableConnection GetAvailableConnection(DbServerHandle& handle) {
 }
 
 DbResult AnswerWithoutConnection(AvailableConnection& available, DbErrorInfo** errors) noexcept {
-  if (errors) {
+  if (errors && available.errors) {
     const ErrorChain former(*errors);
     *errors = available.errors.release();
   }

@@ -95,8 +95,8 @@ struct AvailableConnection {
 // connection string under the same identity. A clone that cannot be opened is not kept.
 AvailableConnection GetAvailableConnection(DbServerHandle& handle);
 
-// For an export that got no connection: hands the reason on through errors (which may be null), in
-// place of any chain held there, and answers the result.
+// For an export that got no connection: hands the reason, where there is one, on through errors
+// (which may be null) in place of any chain held there, and answers the result.
 DbResult AnswerWithoutConnection(AvailableConnection& available, DbErrorInfo** errors) noexcept;
 
 }  // namespace ovdb
