@@ -47,10 +47,11 @@ typedef struct DbServerHandle DbServerHandle;
    a live ODBC connection handle of this process, connected, for as long as the logon lasts: a value
    that cannot be one (0, a small number, -1, an address outside the process's half of the address
    space or not aligned as a pointer) answers 12, but any other value is handed to the driver
-   manager, which cannot always tell. options may be null and changes nothing. An error chain comes back through errors (release it with
-   DbFreeErrorInfo). Answers 0; 12 for a null logon or out pointer or an unusable connection handle;
-   202 when the logon failed (a failed logon leaves no handle); 10 when memory ran out; 11 for an
-   unexpected failure; 1000 to 1004 for a failure of the single-sign-on service. */
+   manager, which cannot always tell. options may be null and changes nothing. An error chain comes
+   back through errors (release it with DbFreeErrorInfo). Answers 0; 12 for a null logon or out
+   pointer or an unusable connection handle; 202 when the logon failed (a failed logon leaves no
+   handle); 10 when memory ran out; 11 for an unexpected failure; 1000 to 1004 for a failure of the
+   single-sign-on service. */
 OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** completed,
                                      const DbLogonOptions* options, void* reserved, const DbChar* locale,
                                      DbServerHandle** server, DbErrorInfo** errors);
