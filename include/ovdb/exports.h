@@ -317,8 +317,8 @@ OVDB_EXTERN_C DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** pa
 /* The foreign keys from the table foreign to the table primary; either may be null (no restriction),
    not both. On success *keys is an array of *count records, each key's column pairs in key order;
    free it with DbFreeForeignKeyInfoList. *keys is null and *count 0 unless it answers 0 with keys.
-   Answers 0; 12 for a null server or out pointer, or no table; 1 with the server's chain; 202, 10
-   or 11. */
+   Answers 0; 12 for a null server or out pointer, or no table; 1 with the server's chain; 202 with
+   the connect's chain when no connection can be had; 10 or 11. */
 OVDB_EXTERN_C DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
                                            const DbTableInfo* foreign, uint32_t* count,
                                            DbForeignKeyInfo*** keys, DbErrorInfo** errors);
@@ -328,8 +328,8 @@ OVDB_EXTERN_C DbResult DbFreeForeignKeyInfoList(uint32_t count, DbForeignKeyInfo
 
 /* The indexes of the table, each with its columns in order. On success *indexes is an array of
    *count records; free it with DbFreeIndexList. A view or a stored procedure answers 0 with *count 0
-   and *indexes untouched. Answers 0; 12 for a null argument; 1 with the server's chain; 202, 10 or
-   11. */
+   and *indexes untouched. Answers 0; 12 for a null argument; 1 with the server's chain; 202 with the
+   connect's chain when no connection can be had; 10 or 11. */
 OVDB_EXTERN_C DbResult DbFetchTableIndexes(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
                                            DbIndexInfo*** indexes, DbErrorInfo** errors);
 
@@ -340,7 +340,7 @@ OVDB_EXTERN_C DbResult DbFreeIndexList(uint32_t count, DbIndexInfo** indexes);
    alias) or from the database's table for constants. Writes type, nBytesInField and stringKind of
    the field, which stays the host's; precision is 0. Answers 0; 12 for a null server, field or
    table record, or an empty expression; 1 with the server's chain; 11 when the result has other than
-   one column; 202 or 10. */
+   one column; 202 with the connect's chain when no connection can be had; 10. */
 OVDB_EXTERN_C DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, uint32_t nTables,
                                                  const DbTableInfo* const* tables, DbErrorInfo** errors);
 
