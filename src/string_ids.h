@@ -95,6 +95,9 @@ enum class Text : uint32_t {
   NameCannotBeQuoted = 78,
   // A trusted logon that names another account but gives no password for it.
   AccountPasswordMissing = 79,
+  // A stored procedure's record whose name, "Proc()" for one, leaves no procedure to call; answered
+  // as DbErr_InvalidArgument.
+  NoProcedureName = 80,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

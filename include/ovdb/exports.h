@@ -43,11 +43,15 @@ typedef struct DbServerHandle DbServerHandle;
    DbLogoffServer) and *completed the logon as the driver understood it, with the user and the
    password restored, for the host to save (release it with DbFreeLogonInfo). *completed may be set
    also when the logon fails (results 10, 11, 202 and 1000 to 1004): release it whenever it is not
-   null. A logon that adopts the host's "Connection Handle" leaves *completed null. options may be
-   null and changes nothing. An error chain comes back through errors (release it with
-   DbFreeErrorInfo). Answers 0; 12 for a null logon or out pointer or an unusable connection handle;
-   202 when the logon failed (a failed logon leaves no handle); 10 when memory ran out; 11 for an
-   unexpected failure; 1000 to 1004 for a failure of the single-sign-on service. */
+   null. A logon that adopts the host's "Connection Handle" leaves *completed null; its value must be
+   a live ODBC connection handle of this process, connected, for as long as the logon lasts: a value
+   that cannot be one (0, a small number, -1, an address outside the process's half of the address
+   space or not aligned as a pointer) answers 12, but any other value is handed to the driver
+   manager, which cannot always tell. options may be null and changes nothing. An error chain comes
+   back through errors (release it with DbFreeErrorInfo). Answers 0; 12 for a null logon or out
+   pointer or an unusable connection handle; 202 when the logon failed (a failed logon leaves no
+   handle); 10 when memory ran out; 11 for an unexpected failure; 1000 to 1004 for a failure of the
+   single-sign-on service. */
 OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** completed,
                                      const DbLogonOptions* options, void* reserved, const DbChar* locale,
                                      DbServerHandle** server, DbErrorInfo** errors);
@@ -106,8 +110,8 @@ OVDB_EXTERN_C DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, v
    *text is the literal; free it with DbFreeString. *text is null unless it answers 0. Answers 0;
    12 for a null argument; 13 for a value of any other kind, before any connection is used; the
    companion's result with its error chain (release it with DbFreeErrorInfo) when it fails, 700
-   when it cannot be loaded; 202 when a further connection is needed and cannot be opened; 10 when
-   memory runs out. */
+   when it cannot be loaded; 202 with the connect's chain when a further connection is needed and cannot be
+   opened; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value, uint32_t first,
                                               uint32_t second, uint16_t flag, DbChar** text,
                                               DbErrorInfo** errors);
@@ -128,8 +132,8 @@ typedef struct DbRowsetHandle DbRowsetHandle;
    with lineBreaks each clause begins a line. On success *text is the statement; free it with
    DbFreeString. *text is null unless it answers 0. Answers 0; 12 for a null argument, a query of no
    tables or clauses without a select list; 700 when the companion cannot be loaded, 13 when it
-   cannot express the query, or its own result with its error chain; 202 when a further connection is
-   needed and cannot be opened; 10 when memory runs out. */
+   cannot express the query, or its own result with its error chain; 202 with the connect's chain when a
+   further connection is needed and cannot be opened; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query,
                                       const DbQueryOptions* options, uint16_t lineBreaks, DbChar** text,
                                       DbErrorInfo** errors);
@@ -139,7 +143,8 @@ OVDB_EXTERN_C DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefin
    *rowset is null; on 0 or 300 it is the new handle, else null. 300 means still running: call again
    with the same server and *rowset until it answers otherwise. Answers 0; 300; 12 for a null server;
    303 with the server's error chain when the statement fails (the handle is then null, except on a
-   repeated call, whose handle stays the host's); 202, 10 or 11. */
+   repeated call, whose handle stays the host's); 202 with the connect's chain when the statement
+   needs a further connection and it cannot be opened; 10 or 11. */
 OVDB_EXTERN_C DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefinition* query,
                                       const DbQueryOptions* options, const DbChar* text, void* reserved1,
                                       DbRowsetHandle** rowset, void* reserved2, DbErrorInfo** errors);
@@ -240,7 +245,8 @@ OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBin
    level by level; the driver keeps which level it listed last. On success with names, *qualifiers is
    an array of *count records holding only their name; free it with DbFreeTableQualifiers. With no
    names it answers 0 with *count 0 and leaves *qualifiers untouched. Answers 0; 12 for a null handle, request
-   or out pointer; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+   or out pointer; 10; 11, or 202 with the connect's chain, when no connection can be had; 1 with the server's
+   chain. */
 OVDB_EXTERN_C DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions* request,
                                               const DbTableQualifier* node, DbTableQualifier*** qualifiers,
                                               uint32_t* count, DbErrorInfo** errors);
@@ -265,7 +271,7 @@ OVDB_EXTERN_C DbResult DbFreeTableList(uint32_t* count, DbTableInfo** tables);
 /* The stored procedure, or else the table or view, of that name (plain, qualified or quoted).
    *table is null unless it answers 0; free it with DbFreeTableInfo. Answers 0; 12 for a null handle,
    name or out pointer; 230 when nothing of that name exists; 230 with the server's chain when the
-   lookup failed; 10; 11 or 202 when no connection can be had. */
+   lookup failed; 10; 11, or 202 with the connect's chain, when no connection can be had. */
 OVDB_EXTERN_C DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name,
                                           const DbTableInfoOptions* options, DbTableInfo** table,
                                           DbErrorInfo** errors);
@@ -283,8 +289,11 @@ OVDB_EXTERN_C DbResult DbFreeTableInfo(DbTableInfo* table);
    values holds one value for each input and input-output parameter, in their order. Without
    parameters the driver looks them up and calls with defaults. A procedure may be run to learn its
    result. On success *fields is an array of *count records; free it with DbFreeFieldList. *fields is
-   null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer; 400 for a result
-   without columns; 10; 11 or 202 when no connection can be had; 1 with the server's chain. */
+   null unless it answers 0. Answers 0; 12 for a null handle, record or out pointer, and with the
+   reason for a procedure's record whose call cannot be written (one that names no procedure, such
+   as "Proc()"); 400 for a result without columns; 10; 11, or 202 with the connect's chain, when no
+   connection can be had; 700 when the query-builder companion, which writes the call of a
+   procedure on some databases, cannot be loaded; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table,
                                           uint32_t nParameters, const DbParameterInfo* const* parameters,
                                           const TypedValue* const* values, uint32_t* count,
@@ -293,8 +302,9 @@ OVDB_EXTERN_C DbResult DbFetchTableFields(DbServerHandle* server, const DbTableI
 /* The parameters of a stored procedure (a record of type 5), the return value and result columns
    included where the driver lists them. On success *parameters is an array of *count records; free
    it with DbFreeParametersList. For any other record it answers 0 with *parameters null and *count
-   untouched. Answers 0; 12 for a null handle, record or out pointer; 10; 11 or 202 when no connection
-   can be had; 1 with the server's chain. */
+   untouched. Answers 0; 12 for a null handle, record or out pointer, and with the reason for a
+   procedure's record that names no procedure (such as "Proc()"); 10; 11, or 202 with the connect's
+   chain, when no connection can be had; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table,
                                               uint32_t* count, DbParameterInfo*** parameters,
                                               DbErrorInfo** errors);
@@ -307,8 +317,8 @@ OVDB_EXTERN_C DbResult DbFreeParametersList(uint32_t count, DbParameterInfo** pa
 /* The foreign keys from the table foreign to the table primary; either may be null (no restriction),
    not both. On success *keys is an array of *count records, each key's column pairs in key order;
    free it with DbFreeForeignKeyInfoList. *keys is null and *count 0 unless it answers 0 with keys.
-   Answers 0; 12 for a null server or out pointer, or no table; 1 with the server's chain; 202, 10
-   or 11. */
+   Answers 0; 12 for a null server or out pointer, or no table; 1 with the server's chain; 202 with
+   the connect's chain when no connection can be had; 10 or 11. */
 OVDB_EXTERN_C DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
                                            const DbTableInfo* foreign, uint32_t* count,
                                            DbForeignKeyInfo*** keys, DbErrorInfo** errors);
@@ -318,8 +328,8 @@ OVDB_EXTERN_C DbResult DbFreeForeignKeyInfoList(uint32_t count, DbForeignKeyInfo
 
 /* The indexes of the table, each with its columns in order. On success *indexes is an array of
    *count records; free it with DbFreeIndexList. A view or a stored procedure answers 0 with *count 0
-   and *indexes untouched. Answers 0; 12 for a null argument; 1 with the server's chain; 202, 10 or
-   11. */
+   and *indexes untouched. Answers 0; 12 for a null argument; 1 with the server's chain; 202 with the
+   connect's chain when no connection can be had; 10 or 11. */
 OVDB_EXTERN_C DbResult DbFetchTableIndexes(DbServerHandle* server, const DbTableInfo* table, uint32_t* count,
                                            DbIndexInfo*** indexes, DbErrorInfo** errors);
 
@@ -331,7 +341,7 @@ OVDB_EXTERN_C DbResult DbFreeIndexList(uint32_t count, DbIndexInfo** indexes);
    the field, which stays the host's, as far as the field's size reaches; precision is 0. Answers 0;
    12 for a null server, field or table record, or an empty expression (also one that the field is
    too short to hold); 1 with the server's chain; 11 when the result has other than one column; 202
-   or 10. */
+   with the connect's chain when no connection can be had; 10. */
 OVDB_EXTERN_C DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, uint32_t nTables,
                                                  const DbTableInfo* const* tables, DbErrorInfo** errors);
 

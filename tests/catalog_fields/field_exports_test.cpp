@@ -210,6 +210,55 @@ void FieldExportsTest::ExpectDescribedAndRun(const DbTableInfo& procedure) {
   EXPECT_EQ(byDefault.Names(), (std::vector<std::string>{"k", "label"}));
 }
 
+// Procedure records and parameters that no call can be written for: each is refused with a code this
+// export answers and a text that says why. A name that only looks odd goes to the server, which
+// says it has no such procedure.
+TEST_P(ProcedureFieldsTest, ACallThatCannotBeWrittenIsRefusedWithTheReason) {
+  DbParameterInfo unnamed{};
+  unnamed.size = sizeof(DbParameterInfo);
+  unnamed.dataType = DbValueType_Int32;
+  unnamed.direction = DbParameterDirection_Input;
+  int32_t three = 3;
+  TypedValue value{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &three};
+  struct Case {
+    const char16_t* name;
+    std::vector<const DbParameterInfo*> parameters;
+    DbResult result;
+  };
+  const Case cases[] = {
+      {u"Proc()", {}, DbErr_InvalidArgument},
+      {u"Proc()", {&unnamed}, DbErr_InvalidArgument},
+      {u"Proc(", {}, DbErr_DatabaseFailure},
+      {u"Proc(  )", {}, DbErr_DatabaseFailure},
+  };
+  session_.Run(GetParam()->dropProcedure);
+  session_.Run(GetParam()->createProcedure);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.name) + " with " + std::to_string(c.parameters.size()) + " parameters");
+    const DbTableInfo procedure = Record(c.name, DbTableType_StoredProcedure);
+    FieldList fields;
+    Errors errors;
+    const DbResult result = FetchFields(
+        procedure, fields, errors, c.parameters,
+        c.parameters.empty() ? std::vector<const TypedValue*>{} : std::vector<const TypedValue*>{&value});
+    EXPECT_EQ(result, c.result) << ToUtf8(errors.Text());
+    EXPECT_EQ(fields.fields, nullptr);
+    EXPECT_NE(errors.head, nullptr);
+    if (!errors.head) continue;
+    EXPECT_EQ(errors.head->code, static_cast<uint32_t>(result));
+    EXPECT_FALSE(errors.Text().empty());
+  }
+  // The parameters of a record that names no procedure are none of any procedure's.
+  const DbTableInfo nameless = Record(u"Proc()", DbTableType_StoredProcedure);
+  ParameterList parameters;
+  Errors errors;
+  EXPECT_EQ(DbFetchTableParameters(session_.server(), &nameless, &parameters.count, &parameters.parameters,
+                                   &errors.head),
+            static_cast<DbResult>(DbErr_InvalidArgument));
+  EXPECT_EQ(parameters.parameters, nullptr);
+  EXPECT_FALSE(errors.Text().empty());
+}
+
 // A procedure that returns no rows has no result to describe once it has run: 400, with a text
 // that says so. PostgreSQL's functions always return a result.
 using RowlessProcedureTest = FieldExportsTest;

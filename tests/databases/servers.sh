@@ -17,6 +17,8 @@
 #   OVDB_TEST_SQLITE_DSN, OVDB_TEST_SQLITE_FILE
 #   OVDB_TEST_POSTGRES_* and OVDB_TEST_MARIADB_*: DSN, FILEDSN, DRIVER, HOST, PORT, USER, PASSWORD,
 #                                                 DATABASE, OTHER_DATABASE
+#   OVDB_TEST_MARIADB_SINGLE_USER: a MariaDB user of the same password that may hold only one
+#                            connection at a time
 #   OVDB_TEST_POSTGRES_CURSOR_DSN: the same PostgreSQL database, its rows read from the server as they
 #                            are fetched
 #   OVDB_TEST_SQLITE_OTHER_DSN, OVDB_TEST_SQLITE_OTHER_FILE, OVDB_TEST_POSTGRES_OTHER_DSN: data sources
@@ -34,6 +36,8 @@ set -euo pipefail
 
 readonly host=127.0.0.1
 readonly user=ovdb_user
+# A MariaDB user that the server lets hold one connection at a time.
+readonly single_user=ovdb_single
 readonly database=ovdb_main
 readonly other_database=ovdb_other
 # Accounts on both servers, as name and password: a user whose name begins with a quote, a password
@@ -215,6 +219,8 @@ GRANT ALL ON $database.* TO '$user'@'$host' WITH GRANT OPTION;
 GRANT CREATE USER ON *.* TO '$user'@'$host';
 GRANT ALL ON $other_database.* TO '$user'@'$host';
 $(quoted_accounts_sql mariadb)
+CREATE USER '$single_user'@'$host' IDENTIFIED BY '$password' WITH MAX_USER_CONNECTIONS 1;
+GRANT ALL ON $database.* TO '$single_user'@'$host';
 SQL
 }
 
@@ -363,7 +369,7 @@ write_env() {
       OVDB_TEST_MARIADB_DRIVER "OVDB MariaDB" OVDB_TEST_MARIADB_HOST "$host" \
       OVDB_TEST_MARIADB_PORT "$maria_port" OVDB_TEST_MARIADB_USER "$user" \
       OVDB_TEST_MARIADB_PASSWORD "$maria_password" OVDB_TEST_MARIADB_DATABASE "$database" \
-      OVDB_TEST_MARIADB_OTHER_DATABASE "$other_database" \
+      OVDB_TEST_MARIADB_OTHER_DATABASE "$other_database" OVDB_TEST_MARIADB_SINGLE_USER "$single_user" \
       OVDB_TEST_SCRIPTED_DSN ovdb_scripted OVDB_TEST_SCRIPTED_DRIVER "OVDB Scripted" \
       OVDB_TEST_SCRIPTED_FOLDER "$dir/scripts" \
       OVDB_TEST_LEGACY_DRIVER "SQL Server" PGPORT "$pg_port" \

@@ -62,18 +62,31 @@ TEST(AdoptedHandle, SixtyFourBitHandleIsAdoptedAndLeftOpen) {
   EXPECT_TRUE(host.IsOpen());
 }
 
+// A value that is not a connection handle of the process is refused rather than handed to the driver
+// manager, which on some systems reads through it unchecked: no handle, no completed logon.
 TEST(AdoptedHandle, ValuesThatAreNoHandleAreRefused) {
   const StartedDriver driver;
   HostLogon text;
   text.Text(u"Connection Handle", u"12345678");
   HostLogon zero;
   zero.Int32(u"Connection Handle", 0);
-  for (const HostLogon* logon : {&text, &zero}) {
+  HostLogon small;
+  small.Int32(u"Connection Handle", 12345);
+  HostLogon minusOne;
+  minusOne.Int32(u"Connection Handle", -1);
+  HostLogon wideMinusOne;
+  wideMinusOne.Int64(u"Connection Handle", -1);
+  // Handles are allocated whole, so an odd address is none of them.
+  HostConnection host;
+  HostLogon misaligned;
+  misaligned.Int64(u"Connection Handle", host.Value() + 1);
+  for (const HostLogon* logon : {&text, &zero, &small, &minusOne, &wideMinusOne, &misaligned}) {
     const LogonAnswer answer = LogOn(logon->get());
     EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_InvalidArgument));
     EXPECT_EQ(answer.server, nullptr);
     EXPECT_EQ(answer.completed, nullptr);
   }
+  EXPECT_TRUE(host.IsOpen());
 }
 
 }  // namespace

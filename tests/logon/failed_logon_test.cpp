@@ -97,20 +97,42 @@ TEST(FailedLogon, RefusesMissingArgumentsAndEmptyLogons) {
   EXPECT_EQ(answer.completed, nullptr);
 }
 
-// A logon of a database's own dialog that names no connection string is not one a host builds: it
-// answers DbErr_Unexpected without a chain, and the completed logon still goes back to the host.
-TEST(FailedLogon, WithoutAConnectionStringIsUnexpected) {
+// Logons that a user can type or a host can save, each answered with a code the header gives for
+// it and a text that says what is wrong; none leaves a handle behind.
+TEST(FailedLogon, OrdinaryMistakesAnswerWithAReason) {
   const StartedDriver driver;
-  HostLogon emptyString;
-  emptyString.Text(u"Connection String", u"");
-  HostLogon noString;
-  noString.Boolean(u"Use Connection String", true).Text(u"Server", u"somewhere");
-  for (const HostLogon* logon : {&emptyString, &noString}) {
-    const LogonAnswer answer = LogOn(logon->get());
-    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_Unexpected));
+  struct Mistake {
+    const char* what;
+    std::function<void(HostLogon&)> fill;
+    DbResult result;
+    std::u16string reason;
+  };
+  const Mistake cases[] = {
+      {"a connection string that names no data source beside a DSN",
+       [](HostLogon& logon) { logon.Text(u"Connection String", u"lite").Text(u"dsn", u"x"); },
+       DbErr_LogonFailed, u"Cannot find DSN in connection string"},
+      {"a connection string of a word", [](HostLogon& logon) { logon.Text(u"Connection String", u"lite"); },
+       DbErr_LogonFailed, u"Cannot find DSN in connection string"},
+      {"an empty connection string", [](HostLogon& logon) { logon.Text(u"Connection String", u""); },
+       DbErr_LogonFailed, u"Cannot find DSN in connection string"},
+      {"a dialog's logon without its connection string",
+       [](HostLogon& logon) { logon.Boolean(u"Use Connection String", true).Text(u"Server", u"somewhere"); },
+       DbErr_LogonFailed, u"Cannot find DSN in connection string"},
+      {"an empty DSN", [](HostLogon& logon) { logon.Text(u"DSN", u""); }, DbErr_LogonFailed, u""},
+      {"no property at all", [](HostLogon&) {}, DbErr_LogonFailed, u"Cannot find DSN in connection string"},
+  };
+  for (const Mistake& mistake : cases) {
+    SCOPED_TRACE(mistake.what);
+    HostLogon logon;
+    mistake.fill(logon);
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_EQ(answer.result, mistake.result);
     EXPECT_EQ(answer.server, nullptr);
-    EXPECT_EQ(answer.errors, nullptr);
-    EXPECT_NE(answer.completed, nullptr);
+    EXPECT_NE(answer.errors, nullptr);
+    if (!answer.errors) continue;
+    EXPECT_EQ(answer.errors->code, static_cast<uint32_t>(mistake.result));
+    const std::u16string texts = answer.AllErrorText();
+    EXPECT_NE(texts.find(mistake.reason), std::u16string::npos) << ToUtf8(texts);
   }
 }
 

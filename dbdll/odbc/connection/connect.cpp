@@ -199,6 +199,7 @@ SQLRETURN CConnection::Connect() {
                          magicWand->GetPasswordFromConnectionString(connectionString));
     if (Succeeded(result)) {
       LogConnectResult(u"SQLConnect", true);
+      connectedWithSqlConnect = 1;
       ReadConnectionInfo();
       return result;
     }

@@ -68,6 +68,7 @@ void CConnection::InitDefaults() {
   outerJoinCapabilities = 0;
   fileUsage = 0;
   useDsnProperties = 0;
+  connectedWithSqlConnect = 0;
   noBindingForSqlColumn = 0;
   tableNameMayHaveCatalog = 0;
   bytesLeftUnavailableForMemo = 0;

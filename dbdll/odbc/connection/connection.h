@@ -203,6 +203,9 @@ class CConnection {
   uint16_t fileUsage{};
   // Try SQLConnect with the DSN's own settings first.
   uint32_t useDsnProperties{};
+  // Set when the connect went through SQLConnect rather than SQLDriverConnect. A clone connects the
+  // same way: a driver that takes only one of them refuses the other.
+  uint32_t connectedWithSqlConnect{};
   uint32_t noBindingForSqlColumn{};
   uint32_t tableNameMayHaveCatalog{};
   uint32_t bytesLeftUnavailableForMemo{};

@@ -25,7 +25,7 @@ DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query, 
     if (!text) return DbErr_InvalidArgument;
     *text = nullptr;
     if (!server || !copy || copy->Definition().nTables == 0 || !options) return DbErr_InvalidArgument;
-    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server);
+    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server, errors);
     if (target.result != DbErr_NoError) return target.result;
     const ovdb::CConnection& connection = *target.connection;
     auto answer = target.library->GenerateQuery(

@@ -80,8 +80,8 @@ DbResult DbParseExpressionOnServer(DbServerHandle* server, DbFieldInfo* field, u
     const std::vector<ovdb::HostRecordPtr<DbTableInfo>> copies = ovdb::CopyTables(nTables, tables);
     const std::vector<const DbTableInfo*> tableCopies = ovdb::Pointers(copies);
 
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     if (!connection.magicWand) return DbErr_Unexpected;
 

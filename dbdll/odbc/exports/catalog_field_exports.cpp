@@ -141,6 +141,12 @@ DbResult PrepareProcedureCall(DbServerHandle& server, CRowset& rowset, const DbT
   DbChar* written = nullptr;
   const DbResult result = DbBuildCommand(&server, &definition.query, &options.options, 0, &written, errors);
   const std::unique_ptr<DbChar, StringFreer> text(written);
+  // Whatever else the query builder cannot write for the call comes from the host's records, which
+  // this export refuses as such, with the builder's reason.
+  if (result == DbErr_NotSupported) {
+    if (errors && *errors) (*errors)->code = DbErr_InvalidArgument;
+    return DbErr_InvalidArgument;
+  }
   if (result != DbErr_NoError) return result;
   if (!text) return DbErr_Unexpected;
   rowset.Prepare(text.get());
@@ -158,11 +164,22 @@ void FillParameterInfo(DbParameterInfo& record, const CColumn& column, CMagicWan
   record.direction = kConvertor.GetParameterDirection(column.columnKind);
 }
 
+// A record of the form "Proc()" names no procedure: no call can be written for it, and the
+// catalog would take its empty name for every procedure.
+DbResult RefuseNamelessProcedure(const DbServerHandle& server, DbErrorInfo** errors) {
+  return SetErrorInfo(DbErr_InvalidArgument, Text::NoProcedureName, server.GetLocale(), nullptr, errors);
+}
+
+bool NamesNoProcedure(const DbTableInfo& table) {
+  return table.type == DbTableType_StoredProcedure && ProcedureNameOf(table).empty();
+}
+
 DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameters parameters,
                      const TypedValue* const* values, uint32_t& count, DbFieldInfo**& fields,
                      DbErrorInfo** errors) {
-  const AvailableConnection available = GetAvailableConnection(server);
-  if (available.result != DbErr_NoError) return available.result;
+  if (NamesNoProcedure(table)) return RefuseNamelessProcedure(server, errors);
+  AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return AnswerWithoutConnection(available, errors);
   if (!available.connection) return DbErr_Unexpected;
   CRowset rowset(*available.connection);
   rowset.keepBigIntAsDouble = KeepsBigIntAsDouble(table);
@@ -191,9 +208,10 @@ DbResult FetchFields(DbServerHandle& server, const DbTableInfo& table, Parameter
 }
 
 DbResult FetchParameters(DbServerHandle& server, const DbTableInfo& procedure, uint32_t& count,
-                         DbParameterInfo**& parameters) {
-  const AvailableConnection available = GetAvailableConnection(server);
-  if (available.result != DbErr_NoError) return available.result;
+                         DbParameterInfo**& parameters, DbErrorInfo** errors) {
+  if (NamesNoProcedure(procedure)) return RefuseNamelessProcedure(server, errors);
+  AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return AnswerWithoutConnection(available, errors);
   if (!available.connection || !available.connection->magicWand) return DbErr_Unexpected;
   CRowset rowset(*available.connection);
   const CatalogOwner qualifiers = GetTableQualifiers(available.connection, &procedure);
@@ -234,7 +252,7 @@ DbResult DbFetchTableParameters(DbServerHandle* server, const DbTableInfo* table
     if (!copy->name) return DbErr_InvalidArgument;
     // Only a stored procedure has parameters; the count is left as the host gave it.
     if (copy->type != DbTableType_StoredProcedure) return DbErr_NoError;
-    return ovdb::FetchParameters(*server, *copy, *count, *parameters);
+    return ovdb::FetchParameters(*server, *copy, *count, *parameters, errors);
   });
 }
 

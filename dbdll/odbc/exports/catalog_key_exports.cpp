@@ -84,8 +84,8 @@ DbResult DbGetForeignKeyInfo(DbServerHandle* server, const DbTableInfo* primary,
   if (count) *count = 0;
   if (!server || (!primary && !foreign) || !count || !keys) return DbErr_InvalidArgument;
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     const ovdb::HostRecordPtr<DbTableInfo> primaryCopy = primary ? ovdb::CopyHostTable(*primary) : nullptr;
     const ovdb::HostRecordPtr<DbTableInfo> foreignCopy = foreign ? ovdb::CopyHostTable(*foreign) : nullptr;
@@ -121,8 +121,8 @@ DbResult DbFetchTableIndexes(DbServerHandle* server, const DbTableInfo* table, u
       *indexes = untouched;
       return DbErr_NoError;
     }
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     const ovdb::TableName name = ovdb::NameOf(connection, copy.get());
     const std::vector<ovdb::IndexInfo> found =

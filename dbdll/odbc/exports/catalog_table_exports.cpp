@@ -79,8 +79,8 @@ DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions
                                 DbErrorInfo** errors) {
   if (!server || !request || !qualifiers || !count) return DbErr_InvalidArgument;
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     ovdb::FetchCatalogLists(connection, *request);
 
@@ -109,8 +109,8 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
   // The host lists objects under a path only once the tree has no level left to expand.
   if (server->qualifierLevel != ovdb::QualifierLevel_None && (path || flag != 0)) return DbErr_NoError;
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     ovdb::FetchCatalogLists(connection, *request);
 

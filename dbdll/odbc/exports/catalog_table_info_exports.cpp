@@ -15,8 +15,8 @@ DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name, const Db
   return ovdb::Guarded(DbErr_TableInfoFailed, *server, errors, [&]() -> DbResult {
     DbTableInfoOptions settings;
     ovdb::CopyDbTableInfoOptions(settings, options);
-    const ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
-    if (available.result != DbErr_NoError) return available.result;
+    ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
+    if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
     std::optional<ovdb::DBObject> object = connection.DescribeObject(name, settings.lookupFlag != 0);
     if (!object) return DbErr_TableInfoFailed;

@@ -50,11 +50,11 @@ DbResult PollRunningStatement(DbRowsetHandle& handle) {
 // or for a dialect that wants it the procedure's call prepared with markers for the host's values.
 // The handle is the host's only once the statement runs or has run.
 DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryDefinition* query,
-                        const DbQueryOptions* hostOptions, const DbChar* text,
-                        DbRowsetHandle** rowsetHandle) {
+                        const DbQueryOptions* hostOptions, const DbChar* text, DbRowsetHandle** rowsetHandle,
+                        DbErrorInfo** errors) {
   auto handle = std::make_unique<DbRowsetHandle>(server.GetLocale());
-  const AvailableConnection available = GetAvailableConnection(server);
-  if (available.result != DbErr_NoError) return available.result;
+  AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError) return AnswerWithoutConnection(available, errors);
   if (!available.connection) return DbErr_Unexpected;
 
   const QueryOptions options(hostOptions);
@@ -102,7 +102,7 @@ DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefi
     if (copy) ovdb::TraceQueryDefinition(&copy->Definition());
     if (!server || !rowset) return DbErr_InvalidArgument;
     if (*rowset) return ovdb::PollRunningStatement(**rowset);
-    return ovdb::StartStatement(*server, mode, copy ? &copy->Definition() : nullptr, options, text, rowset);
+    return ovdb::StartStatement(*server, mode, copy ? &copy->Definition() : nullptr, options, text, rowset, errors);
   };
   if (!server) return ovdb::Guarded(DbErr_ExecuteFailed, std::u16string_view(), errors, execute);
   return ovdb::Guarded(DbErr_ExecuteFailed, *server, errors, execute);

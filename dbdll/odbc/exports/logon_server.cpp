@@ -38,8 +38,24 @@ struct LogonFailure {
   throw failure;
 }
 
+// The lowest address at which anything is allocated: the systems the driver runs on keep the first
+// 64 KiB of the address space unmapped, so that a small number used as a pointer faults.
+constexpr uintptr_t kLowestObjectAddress = 0x10000;
+// The upper half of a 64-bit address space belongs to the system, never to a process's heap.
+constexpr uintptr_t kHighestProcessAddress = UINTPTR_MAX >> 1;
+
+// Whether the number can be the address of a connection handle at all. A driver manager allocates
+// its handles as whole objects of its heap, so they lie in the process's half of the address space
+// and are aligned as pointers are. The driver manager on Linux reads through a handle before it
+// checks it, so what fails here must never reach it; a value that passes may still be no live
+// handle, which the host must not hand in.
+bool CouldBeHandle(uintptr_t bits) {
+  return bits >= kLowestObjectAddress && bits <= kHighestProcessAddress && bits % alignof(void*) == 0;
+}
+
 // The host's connection handle. Real handles are pointers, so a 64-bit integer is taken as well as
-// the 32-bit one of older hosts, which is widened with its sign. Nothing for any other value.
+// the 32-bit one of older hosts, which is widened with its sign. Nothing for any other value, or
+// for a number that cannot be the address of a handle.
 std::optional<SQLHDBC> HandleOfValue(const TypedValue* value) {
   if (!value || value->kind != TypedValueKind_Scalar || !value->data) return std::nullopt;
   uintptr_t bits = 0;
@@ -56,7 +72,7 @@ std::optional<SQLHDBC> HandleOfValue(const TypedValue* value) {
     default:
       return std::nullopt;
   }
-  if (bits == 0) return std::nullopt;
+  if (!CouldBeHandle(bits)) return std::nullopt;
   // The host hands its ODBC handle over as a number.
   return reinterpret_cast<SQLHDBC>(bits);  // NOLINT(performance-no-int-to-ptr)
 }
@@ -195,10 +211,11 @@ class LogonAttempt {
     std::optional<std::u16string> connectionString =
         NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
     if (connectionString) return std::move(*connectionString);
-    // A logon that names no connection string at all is not one the host could have built; a string
-    // that is given but does not parse is the user's, and the chain tells why.
+    // Both are the user's to mend, so the chain says which: a logon left with no connection string
+    // names nothing to connect to, and one whose string does not parse is refused whole.
     const DbProperty* given = FindProperty(*completed_, logon_property::ConnectionString, false);
-    if (!given || GetPropertyText(*given).empty()) throw LogonFailure{DbErr_Unexpected, nullptr};
+    if (!given || GetPropertyText(*given).empty())
+      FailWithInternalError(Text::NoDsnInConnectionString, locale_);
     FailWithInternalError(Text::InvalidConnectionString, locale_);
   }
 
@@ -281,10 +298,24 @@ class LogonAttempt {
 
 }  // namespace
 
+namespace {
+
+// A logon without properties names nothing to connect to.
+LogonOutcome EmptyLogon(std::u16string_view locale) {
+  LogonOutcome outcome;
+  DbErrorInfo* head = nullptr;
+  outcome.result = ErrorsToHostErrorChain(&head, DbErr_LogonFailed,
+                                          MakeInternalError(Text::NoDsnInConnectionString), locale);
+  outcome.errors.reset(head);
+  return outcome;
+}
+
+}  // namespace
+
 LogonOutcome LogonServer(const DbLogonInfo& logon, std::u16string_view locale) {
-  if (!logon.properties) return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  if (!logon.properties) return EmptyLogon(locale);
   const DbPropertyCollectionPtr properties = CopyHostProperties(*logon.properties);
-  if (properties->count == 0) return {DbErr_LogonFailed, nullptr, nullptr, nullptr};
+  if (properties->count == 0) return EmptyLogon(locale);
   LogonAttempt attempt(*properties, locale);
   return attempt.Run();
 }

@@ -7,11 +7,12 @@
 
 namespace ovdb {
 
-QueryBuilderTarget QueryBuilderTargetFor(DbServerHandle& server) {
+QueryBuilderTarget QueryBuilderTargetFor(DbServerHandle& server, DbErrorInfo** errors) {
   QueryBuilderLibrary* const library = ProcessQueryBuilder();
   if (!library) return {};
-  const AvailableConnection available = GetAvailableConnection(server);
-  if (available.result != DbErr_NoError) return {available.result, nullptr, nullptr};
+  AvailableConnection available = GetAvailableConnection(server);
+  if (available.result != DbErr_NoError)
+    return {AnswerWithoutConnection(available, errors), nullptr, nullptr};
   if (!available.connection || !available.connection->magicWand) return {};
   return {DbErr_NoError, library, available.connection};
 }

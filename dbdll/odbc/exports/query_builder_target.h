@@ -18,8 +18,9 @@ struct QueryBuilderTarget {
   CConnection* connection = nullptr;
 };
 
-// May open a further connection when every one of the logon is busy.
-QueryBuilderTarget QueryBuilderTargetFor(DbServerHandle& server);
+// May open a further connection when every one of the logon is busy; when that cannot be opened,
+// the reason goes to the host through errors (which may be null).
+QueryBuilderTarget QueryBuilderTargetFor(DbServerHandle& server, DbErrorInfo** errors);
 
 // Hands the companion's chain (null for none) to the host in place of any chain held there.
 void HandErrorsToHost(ErrorChain chain, DbErrorInfo** errors) noexcept;

@@ -16,6 +16,7 @@
 #include "dbdll/odbc/catalog/server_function_table.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/exports/connection_identity.h"
+#include "dbdll/src/error_chain.h"
 #include "ovdb/exports.h"
 
 namespace ovdb {
@@ -84,6 +85,8 @@ struct AvailableConnection {
   // without a primary connection, or DbErr_LogonFailed when a clone could not be opened.
   DbResult result = DbErr_Unexpected;
   CConnection* connection = nullptr;
+  // Why a clone could not be opened: the connect's diagnostics, or what the logon's identity said.
+  ErrorChain errors;
 };
 
 // The connection on which a new statement runs: the primary one when its driver runs several
@@ -91,5 +94,9 @@ struct AvailableConnection {
 // to clone; else the first idle one; else a new clone, opened with the primary connection's
 // connection string under the same identity. A clone that cannot be opened is not kept.
 AvailableConnection GetAvailableConnection(DbServerHandle& handle);
+
+// For an export that got no connection: hands the reason, where there is one, on through errors
+// (which may be null) in place of any chain held there, and answers the result.
+DbResult AnswerWithoutConnection(AvailableConnection& available, DbErrorInfo** errors) noexcept;
 
 }  // namespace ovdb

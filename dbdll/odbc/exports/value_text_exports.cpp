@@ -17,7 +17,7 @@ DbResult DbConvertValueToString(DbServerHandle* server, const TypedValue* value,
   if (value->kind != TypedValueKind_Scalar) return DbErr_NotSupported;
   // A driver failure on the way (a clone that cannot be opened) answers 1 with its chain.
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
-    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server);
+    const ovdb::QueryBuilderTarget target = ovdb::QueryBuilderTargetFor(*server, errors);
     if (target.result != DbErr_NoError) return target.result;
     const ovdb::CConnection& connection = *target.connection;
     auto answer = target.library->ConvertValueToString(connection.GetDriverFileName(),

@@ -100,6 +100,7 @@ constexpr EnglishText kEnglish[] = {
     {Text::AccountPasswordMissing,
      u"The logon names the account '%1' but gives no password for it under a name that stands for a "
      u"password (such as \"Password\" or \"PWD\"), so the system cannot log on as that account."},
+    {Text::NoProcedureName, u"The record of a stored procedure names no procedure."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

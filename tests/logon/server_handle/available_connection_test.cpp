@@ -105,6 +105,11 @@ TEST_F(AvailableConnection, CloneThatCannotConnectIsNotKept) {
   EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
   EXPECT_EQ(answer.connection, nullptr);
   EXPECT_EQ(handle->ConnectionCount(), 1u);
+  // The driver's reason goes with the answer.
+  ASSERT_NE(answer.errors, nullptr);
+  EXPECT_EQ(answer.errors->code, static_cast<uint32_t>(DbErr_LogonFailed));
+  ASSERT_NE(answer.errors->text, nullptr);
+  EXPECT_NE(std::u16string(answer.errors->text).find(u"server gone"), std::u16string::npos);
 }
 
 class CloneIdentity : public AvailableConnection {
