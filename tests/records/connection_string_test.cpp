@@ -55,8 +55,9 @@ TEST(ConnectionString, EnclosesValuesThatWouldEndTheirPair) {
       {u"a;b}c", u"{a;b}}c}"},
       {u"{secret", u"{{secret}"},
       {u"{a}b", u"{{a}}b}"},
-      {u"{a;b}}c}", u"{a;b}}c}"},
-      {u"{}", u"{}"},
+      // A value that looks braced already is a value of its own: it arrives with its braces.
+      {u"{a;b}}c}", u"{{a;b}}}}c}}}"},
+      {u"{}", u"{{}}}"},
       {u"a}b", u"a}b"},
       {u"p@ss w=rd", u"p@ss w=rd"},
   };

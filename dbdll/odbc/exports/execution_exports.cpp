@@ -102,7 +102,8 @@ DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefi
     if (copy) ovdb::TraceQueryDefinition(&copy->Definition());
     if (!server || !rowset) return DbErr_InvalidArgument;
     if (*rowset) return ovdb::PollRunningStatement(**rowset);
-    return ovdb::StartStatement(*server, mode, copy ? &copy->Definition() : nullptr, options, text, rowset, errors);
+    return ovdb::StartStatement(*server, mode, copy ? &copy->Definition() : nullptr, options, text, rowset,
+                                errors);
   };
   if (!server) return ovdb::Guarded(DbErr_ExecuteFailed, std::u16string_view(), errors, execute);
   return ovdb::Guarded(DbErr_ExecuteFailed, *server, errors, execute);
