@@ -18,7 +18,7 @@ namespace ovdb::platform {
 // A double keeps at most the digits its mantissa holds (0.1 stays 0.1).
 std::optional<DbDecimal> DecimalFromDouble(double value);
 // Exact: a text with more than 28 places or beyond 96 bits answers nothing.
-std::optional<DbDecimal> DecimalFromText(std::u16string_view text);
+std::optional<DbDecimal> DecimalFromString(std::u16string_view text);
 // Rounded to four places, half away from zero.
 std::optional<DbCurrency> CurrencyFromText(std::u16string_view text);
 std::optional<double> DecimalToDouble(const DbDecimal& value);

@@ -10,7 +10,7 @@ void ValueBuffer::HostArrayReleaser::operator()(uint8_t* array) const noexcept {
   FreeHostArray(array);
 }
 
-bool ValueBuffer::Ensure(std::size_t bytes) {
+bool ValueBuffer::EnsureValueBuffer(std::size_t bytes) {
   if (data_ && capacity_ >= bytes) {
     std::memset(data_, 0, capacity_);
     return false;

@@ -17,7 +17,7 @@ class ValueBuffer {
 
   // Makes the buffer hold at least that many bytes, all zero. True when it had to be replaced by a
   // new buffer of exactly that size; the one before goes back to its owner.
-  bool Ensure(std::size_t bytes);
+  bool EnsureValueBuffer(std::size_t bytes);
 
   uint8_t* data() const noexcept { return data_; }
   std::size_t capacity() const noexcept { return capacity_; }

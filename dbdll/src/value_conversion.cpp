@@ -236,7 +236,7 @@ std::optional<DbDecimal> ToDecimal(const void* source, uint32_t type) {
       return decimal;
     }
     case DbValueType_String:
-      return platform::DecimalFromText(TextOf(source));
+      return platform::DecimalFromString(TextOf(source));
     case DbValueType_Opaque:
     case DbValueType_Interface:
       return DecimalFromInt64(FirstWordSigned(source));

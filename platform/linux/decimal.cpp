@@ -226,7 +226,7 @@ std::optional<DbDecimal> DecimalFromDouble(double value) {
   return MakeDecimal(value < 0, kept, static_cast<int>(scale));
 }
 
-std::optional<DbDecimal> DecimalFromText(std::u16string_view text) {
+std::optional<DbDecimal> DecimalFromString(std::u16string_view text) {
   const std::optional<WrittenNumber> number = ParseWrittenNumber(text);
   return number ? DecimalFromWritten(*number) : std::nullopt;
 }

@@ -90,7 +90,7 @@ TEST(Decimal, ReadsTheTextFormsOleAccepts) {
       {u"12\0"sv, kNone},  // OLE would stop at the NUL
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Fields(DecimalFromText(c.text)), c.expected) << Narrow(c.text);
+    EXPECT_EQ(Fields(DecimalFromString(c.text)), c.expected) << Narrow(c.text);
   }
 }
 

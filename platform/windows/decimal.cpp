@@ -68,7 +68,7 @@ std::optional<DbDecimal> DecimalFromDouble(double value) {
   return FromOle(result, ole);
 }
 
-std::optional<DbDecimal> DecimalFromText(std::u16string_view text) {
+std::optional<DbDecimal> DecimalFromString(std::u16string_view text) {
   std::optional<std::u16string> copy = OleText(text);
   if (!copy) return std::nullopt;
   DECIMAL ole{};

@@ -17,7 +17,7 @@ TEST(ValueBuffer, UsesTheHostBufferWhileTheValueFits) {
   std::array<uint8_t, 8> host;
   host.fill(0xAB);
   ovdb::ValueBuffer buffer(host.data(), host.size());
-  EXPECT_FALSE(buffer.Ensure(4));
+  EXPECT_FALSE(buffer.EnsureValueBuffer(4));
   EXPECT_EQ(buffer.data(), host.data());
   EXPECT_TRUE(AllZero(host.data(), host.size())) << "the whole buffer is cleared";
   EXPECT_FALSE(buffer.IsOwn());
@@ -28,7 +28,7 @@ TEST(ValueBuffer, ReplacesATooSmallBufferAndReusesItsOwn) {
   std::array<uint8_t, 4> host;
   host.fill(0xAB);
   ovdb::ValueBuffer buffer(host.data(), host.size());
-  EXPECT_TRUE(buffer.Ensure(16));
+  EXPECT_TRUE(buffer.EnsureValueBuffer(16));
   EXPECT_NE(buffer.data(), host.data());
   EXPECT_EQ(buffer.capacity(), 16u);
   EXPECT_TRUE(AllZero(buffer.data(), 16));
@@ -36,18 +36,18 @@ TEST(ValueBuffer, ReplacesATooSmallBufferAndReusesItsOwn) {
 
   buffer.data()[15] = 1;
   uint8_t* const own = buffer.data();
-  EXPECT_FALSE(buffer.Ensure(10));
+  EXPECT_FALSE(buffer.EnsureValueBuffer(10));
   EXPECT_EQ(buffer.data(), own);
   EXPECT_TRUE(AllZero(own, 16));
 
-  EXPECT_TRUE(buffer.Ensure(32));
+  EXPECT_TRUE(buffer.EnsureValueBuffer(32));
   void* const handedOn = buffer.Release();
   ASSERT_NE(handedOn, nullptr);
   EXPECT_EQ(buffer.data(), nullptr);
   ovdb::FreeHostArray(handedOn);
 
   ovdb::ValueBuffer empty;
-  EXPECT_TRUE(empty.Ensure(2));
+  EXPECT_TRUE(empty.EnsureValueBuffer(2));
   EXPECT_TRUE(empty.IsOwn());
 }
 

@@ -54,7 +54,7 @@ TEST_F(Parameters, ValuesArriveExactlyAndTheHostsStayUnchanged) {
     const int32_t number = 42;
     TypedValuePtr integer = NewTypedValue(DbValueType_Int32);
     InitTypedValueWith(*integer, DbValueType_Int32, const_cast<int32_t*>(&number), true);
-    DbDecimal amount = *platform::DecimalFromText(u"12.34");
+    DbDecimal amount = *platform::DecimalFromString(u"12.34");
     TypedValuePtr decimal = NewTypedValue(DbValueType_Decimal);
     InitTypedValueWith(*decimal, DbValueType_Decimal, &amount, true);
     DbDateTime when = MakeDateTime(2023, 12, 31, 23, 59, 58, 250000000);

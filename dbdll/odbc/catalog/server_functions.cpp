@@ -99,8 +99,8 @@ Owned<ServerFunctionEntry> MakeEntry(const ServerFunctionRow& row, bool aggregat
   return entry;
 }
 
-Owned<ServerFunctionCategory> MakeCategory(const ServerFunctionCategoryFacts& facts, uint32_t mask,
-                                           std::u16string_view locale) {
+Owned<ServerFunctionCategory> BuildFunctionCategory(const ServerFunctionCategoryFacts& facts, uint32_t mask,
+                                                    std::u16string_view locale) {
   Owned<ServerFunctionCategory> category(new ServerFunctionCategory{});
   category->size = sizeof(ServerFunctionCategory);
   category->name = DuplicateString(LoadResourceString(facts.name, locale));
@@ -155,7 +155,8 @@ OfferedCategories BuildServerFunctionInfo(CConnection& connection, std::u16strin
     answer.categories = NewArray<ServerFunctionCategory>(offeredCount);
     for (std::size_t index = first; index < end; ++index) {
       if (offered[index])
-        answer.categories[answer.count++] = MakeCategory(categories[index], masks[index], locale).release();
+        answer.categories[answer.count++] =
+            BuildFunctionCategory(categories[index], masks[index], locale).release();
     }
   } catch (...) {
     FreeServerFunctionInfo(answer);

@@ -145,7 +145,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
 
   ValueBuffer buffer(value, size);
-  buffer.Ensure(RequiredValueSize(column, *data));
+  buffer.EnsureValueBuffer(RequiredValueSize(column, *data));
   // The host's size or the required size, whichever the buffer has; a value beyond 4 GB is cut there.
   const auto capacity =
       static_cast<uint32_t>(std::min<std::size_t>(buffer.capacity(), std::numeric_limits<uint32_t>::max()));
