@@ -1,0 +1,426 @@
+// What a logon keeps and where each secret goes, with the odd but legal values that hosts save and
+// restore: braces and doubled braces, quotes, blanks, "=" in values, keywords in odd case, repeated
+// keywords, letters beyond the Basic Multilingual Plane. The whole program traces at the highest
+// level, and each case checks the trace for its own secrets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ovdb/ovdb.h"
+#include "platform/library.h"
+#include "platform/testing/registry_fixture.h"
+#include "tests/logon/host_logon.h"
+#include "tests/support/test_databases.h"
+
+namespace ovdb::logon_testing {
+namespace {
+
+constexpr std::u16string_view kLoggerKey = u"Software\\Quillmont\\10.0\\Oravex Reports";
+
+std::filesystem::path TraceFile() {
+  return std::filesystem::temp_directory_path() / "ovdb_kept_logon_probe.log";
+}
+
+// The logger is bound at the first start of the driver, so it is set up once for the program.
+class TracedProgram : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::filesystem::path bin =
+        std::filesystem::path(std::u16string(platform::ModuleFileName(platform::ThisModule()))).parent_path();
+    std::filesystem::remove(TraceFile());
+    testing::SetVariable("OVLOGGER_FILE", TraceFile().string());
+    testing::SetVariable("OVLOGGER_LEVEL", "30");
+    registry_ = std::make_unique<platform::testing::ScopedRegistry>();
+    registry_->Set(platform::RegistryRoot::LocalMachine, kLoggerKey, u"CommonFiles", (bin / "").u16string());
+  }
+  void TearDown() override {
+    registry_.reset();
+    if (!std::getenv("KEEP_PROBE_TRACE")) std::filesystem::remove(TraceFile());
+  }
+
+ private:
+  std::unique_ptr<platform::testing::ScopedRegistry> registry_;
+};
+const auto* const kTraced = ::testing::AddGlobalTestEnvironment(new TracedProgram);
+
+void ExpectNotInTrace(const std::u16string& secret) {
+  const std::string trace = ReadFileText(TraceFile().string());
+  EXPECT_NE(trace.find("succeeded"), std::string::npos) << "the logger wrote nothing";
+  EXPECT_EQ(trace.find(ToUtf8(secret)), std::string::npos) << ToUtf8(secret) << " in the trace:\n" << trace;
+}
+
+// The connection string that SQLDriverConnect received, as the call log writes it.
+std::string DriverConnectInput(const std::string& log) {
+  const size_t call = log.find("SQLDriverConnect\t");
+  if (call == std::string::npos) return {};
+  const size_t start = log.find("In=", call);
+  if (start == std::string::npos) return {};
+  return log.substr(start + 3, log.find('\t', start) - start - 3);
+}
+
+// The pairs of a connection string as an ODBC driver reads them: braces enclose a value, "}}" inside
+// them is one "}", and nothing else encloses anything. Keywords in upper case.
+std::vector<std::pair<std::string, std::string>> DriverPairs(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t equals = text.find('=', at);
+    if (equals == std::string::npos) break;
+    std::string key = text.substr(at, equals - at);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string value;
+    at = equals + 1;
+    if (at < text.size() && text[at] == '{') {
+      ++at;
+      while (at < text.size()) {
+        if (text[at] == '}') {
+          if (at + 1 < text.size() && text[at + 1] == '}') {
+            value += '}';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        value += text[at++];
+      }
+      if (at < text.size() && text[at] == ';') ++at;
+    } else {
+      const size_t end = text.find(';', at);
+      value = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    pairs.emplace_back(key, value);
+  }
+  return pairs;
+}
+
+std::vector<std::string> ValuesOf(const std::string& text, const std::string& key) {
+  std::vector<std::string> values;
+  for (const auto& [k, v] : DriverPairs(text))
+    if (k == key) values.push_back(v);
+  return values;
+}
+
+DbBool Match(const HostLogon& a, const HostLogon& b, DbBool flag) {
+  const DbLogonOptions options{sizeof(DbLogonOptions), flag};
+  DbBool same = 7;
+  EXPECT_EQ(DbMatchLogonInfo(a.get(), b.get(), nullptr, nullptr, u"en", &options, &same),
+            static_cast<DbResult>(DbErr_NoError));
+  return same;
+}
+
+// Two logons whose passwords differ are never one when the password takes part, however the
+// password is written; a driver that is handed an open connection for the wrong one lets anyone in.
+TEST(KeptLogon, APasswordThatDiffersIsNeverMatched) {
+  const StartedDriver driver;
+  const std::u16string front = u"DRIVER={X};SERVER=a;UID=ann;";
+  const struct {
+    const char* what;
+    std::u16string a;
+    std::u16string b;
+  } cases[] = {
+      {"braced, differing after a ';'", front + u"PWD={a;b}", front + u"PWD={a;c}"},
+      {"braced, differing after a doubled brace", front + u"PWD={ab}}c}", front + u"PWD={ab}}d}"},
+      {"keyword in lower case", front + u"pwd=one", front + u"pwd=two"},
+      {"keyword PASSWORD", front + u"PASSWORD=one", front + u"PASSWORD=two"},
+      {"blank before '='", front + u"PWD =one", front + u"PWD =two"},
+      {"the keyword repeated, the second differing", front + u"PWD=one;PWD=two",
+       front + u"PWD=one;PWD=three"},
+      {"the keyword repeated, the first differing", front + u"PWD=two;PWD=one", front + u"PWD=three;PWD=one"},
+      {"beyond the plane", front + u"PWD=\U0001F511a", front + u"PWD=\U0001F511b"},
+      {"'=' inside", front + u"PWD=a=b", front + u"PWD=a=c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostLogon a;
+    a.Text(u"Connection String", c.a);
+    HostLogon b;
+    b.Text(u"Connection String", c.b);
+    EXPECT_EQ(Match(a, b, 1), 0);
+  }
+}
+
+// The user and the password of a data-source logon under each name the logon reads them by.
+TEST(KeptLogon, DataSourceLogonsWithOtherCredentialsAreNotMatched) {
+  const StartedDriver driver;
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::u16string, std::u16string>> a;
+    std::vector<std::pair<std::u16string, std::u16string>> b;
+  } cases[] = {
+      {"password under PWD",
+       {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"Password", u"pw"}},
+       {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"PWD", u"other"}}},
+      {"user under UID",
+       {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"Password", u"pw"}},
+       {{u"DSN", u"sales"}, {u"UID", u"bob"}, {u"Password", u"pw"}}},
+      {"a stale legacy user beside the current one",
+       {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"UserId", u"bob"}, {u"Password", u"pw"}},
+       {{u"DSN", u"sales"}, {u"User ID", u"bob"}, {u"Password", u"pw"}}},
+      {"a password beside a typed connection string",
+       {{u"Connection String", u"DSN=sales;UID=ann"}, {u"Password", u"pw"}},
+       {{u"Connection String", u"DSN=sales;UID=ann"}, {u"Password", u"other"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostLogon a;
+    for (const auto& [name, value] : c.a) a.Text(name, value);
+    HostLogon b;
+    for (const auto& [name, value] : c.b) b.Text(name, value);
+    EXPECT_EQ(Match(a, b, 1), 0);
+  }
+}
+
+// logonFlag is a boolean of the host: any value but 0 is true.
+TEST(KeptLogon, EveryTrueLogonFlagComparesThePassword) {
+  const StartedDriver driver;
+  HostLogon a;
+  a.Text(u"DSN", u"sales").Text(u"User ID", u"ann").Text(u"Password", u"pw");
+  HostLogon b;
+  b.Text(u"DSN", u"sales").Text(u"User ID", u"ann").Text(u"Password", u"other");
+  for (const DbBool flag : {DbBool{1}, DbBool{2}, DbBool{255}, static_cast<DbBool>(-1)}) {
+    SCOPED_TRACE(std::to_string(flag));
+    EXPECT_EQ(Match(a, b, flag), 0);
+  }
+}
+
+// Each typed string reaches the driver with the password the host wrote, and neither the display
+// name nor the trace shows any of it.
+TEST(KeptLogon, TypedStringsKeepTheirPasswordToThemselves) {
+  const StartedDriver driver;
+  const std::u16string start = u"DRIVER={" + Setting16("OVDB_TEST_SCRIPTED_DRIVER") + u"};UID=ann;";
+  const struct {
+    std::u16string pairs;
+    std::u16string secret;  // a piece of the password that must show nowhere
+  } cases[] = {
+      {u"PWD={Qa1}};Zq1}", u"Zq1"},  {u"PWD={Qa2}};Zq2}", u"Qa2"},    {u"Pwd = Zq3", u"Zq3"},
+      {u"PASSWORD={Zq4;x}", u"Zq4"}, {u"PWD=Zq5;PWD=Zq6", u"Zq5"},    {u"PWD=Zq5;PWD=Zq6", u"Zq6"},
+      {u"PASSWD=Zq7", u"Zq7"},       {u"PWD=\U0001F511Zq8", u"Zq8"},  {u"PWD=a=Zq9", u"Zq9"},
+      {u"PWD={ Zq10 }", u"Zq10"},    {u"PWD=\"Zq11;Zq12\"", u"Zq12"}, {u"PWD='Zq13;Zq14'", u"Zq14"},
+      {u"PWD=Zq15}", u"Zq15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.pairs));
+    const CallLog log("kept_typed.log");
+    HostLogon logon;
+    logon.Text(u"Connection String", start + c.pairs + u";Log=" + log.Path());
+    const LogonAnswer answer = LogOn(logon.get());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    const std::u16string name = ServerName(answer.server).value_or(u"(failed)");
+    EXPECT_EQ(name.find(c.secret), std::u16string::npos) << ToUtf8(name);
+    // The completed logon logs on again and sends the same string.
+    const std::string first = DriverConnectInput(log.Text());
+    const CallLog again("kept_typed.log");
+    const LogonAnswer second = LogOn(answer.completed);
+    EXPECT_EQ(second.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(second.AllErrorText());
+    EXPECT_EQ(DriverConnectInput(again.Text()), first);
+    ExpectNotInTrace(c.secret);
+  }
+}
+
+// A data-source logon with values that must be braced: the driver reads back exactly what the host
+// gave, and the completed logon logs on again with the same.
+TEST(KeptLogon, DataSourceValuesArriveWhole) {
+  const StartedDriver driver;
+  const struct {
+    std::u16string user;
+    std::u16string password;
+  } cases[] = {
+      {u"a}b", u"p}}q;Zr1"},
+      {u"{ann}", u"{Zr2}"},
+      {u" ann", u" Zr3 "},
+      {u"ann=1", u"=Zr4="},
+      {u"\U0001D4B3ann", u"Zr5\U0001F511"},
+      {u"ann", u"Zr6}"},
+      {u"ann", u"}Zr7"},
+      {u"ann;x", u"\"Zr8\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.user + u" / " + c.password));
+    const CallLog log("kept_dsn.log");
+    HostLogon logon;
+    logon.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
+        .Text(u"User ID", c.user)
+        .Text(u"Password", c.password)
+        .Text(u"Log", log.Path());
+    const LogonAnswer answer = LogOn(logon.get());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    const std::string sent = DriverConnectInput(log.Text());
+    EXPECT_EQ(ValuesOf(sent, "UID"), std::vector<std::string>{ToUtf8(c.user)}) << sent;
+    EXPECT_EQ(ValuesOf(sent, "PWD"), std::vector<std::string>{ToUtf8(c.password)}) << sent;
+    EXPECT_EQ(PropertyText(answer.completed->properties, u"User ID"), c.user);
+    EXPECT_EQ(PropertyText(answer.completed->properties, u"Password"), c.password);
+    const CallLog again("kept_dsn.log");
+    const LogonAnswer second = LogOn(answer.completed);
+    EXPECT_EQ(second.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(second.AllErrorText());
+    EXPECT_EQ(DriverConnectInput(again.Text()), sent);
+    const std::u16string name = ServerName(answer.server).value_or(u"(failed)");
+    EXPECT_EQ(name.find(c.password), std::u16string::npos) << ToUtf8(name);
+    ExpectNotInTrace(c.password);
+  }
+}
+
+// A logon that fails tells why without the password.
+TEST(KeptLogon, FailuresNameNoPassword) {
+  const StartedDriver driver;
+  const std::u16string start = u"DRIVER={" + Setting16("OVDB_TEST_SCRIPTED_DRIVER") + u"};";
+  const struct {
+    std::u16string text;
+    std::u16string secret;
+  } cases[] = {
+      {start + u"PWD=Zs1;UID={unclosed", u"Zs1"},
+      {start + u"UID=ann;PWD={Zs2", u"Zs2"},
+      {start + u"PWD={Zs3}x;UID=a", u"Zs3"},
+      {u"DSN=no_such_source_anywhere;PWD=Zs4", u"Zs4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    HostLogon logon;
+    logon.Text(u"Connection String", c.text);
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_NE(answer.result, static_cast<DbResult>(DbErr_NoError));
+    EXPECT_FALSE(answer.ErrorTexts().empty());
+    EXPECT_EQ(answer.AllErrorText().find(c.secret), std::u16string::npos) << ToUtf8(answer.AllErrorText());
+    ExpectNotInTrace(c.secret);
+  }
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// A file DSN as the host's users save them: the driver reads each value whole.
+TEST(KeptLogon, FileDsnValuesArriveWhole) {
+  const StartedDriver driver;
+  const std::string folder = Setting("OVDB_TEST_SCRIPTED_FOLDER");
+  const std::string body_tail = "UID=fa;fb\nPWD={Zf1}};Zf2}\nDescription=x=y\n";
+  const struct {
+    const char* what;
+    std::string head;  // the bytes before the keys
+    bool utf16le;
+    bool utf16be;
+  } cases[] = {
+      {"plain", "[ODBC]\n", false, false},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF[ODBC]\n", false, false},
+      {"a note after the section", "[ODBC] ; saved by hand\n", false, false},
+      {"lower-case section", "[odbc]\n", false, false},
+      {"UTF-16 little-endian", "[ODBC]\r\n", true, false},
+      {"UTF-16 big-endian", "[ODBC]\r\n", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CallLog log("kept_file.log");
+    const std::string text = c.head + "DRIVER=" + Setting("OVDB_TEST_SCRIPTED_DRIVER") +
+                             "\nScriptFolder=" + folder + "\nLog=" + ToUtf8(log.Path()) + "\n" + body_tail;
+    std::string bytes = text;
+    if (c.utf16le || c.utf16be) {
+      bytes = c.utf16le ? "\xFF\xFE" : "\xFE\xFF";
+      for (const char16_t unit : ToUtf16(text)) {
+        const char lo = static_cast<char>(unit & 0xFF);
+        const char hi = static_cast<char>(unit >> 8);
+        bytes += c.utf16le ? std::string{lo, hi} : std::string{hi, lo};
+      }
+    }
+    const std::string path = folder + "/kept_probe.dsn";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    HostLogon logon;
+    logon.Text(u"FILEDSN", HostPath(path));
+    const LogonAnswer answer = LogOn(logon.get());
+    std::remove(path.c_str());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    const std::string sent = DriverConnectInput(log.Text());
+    EXPECT_EQ(ValuesOf(sent, "UID"), std::vector<std::string>{"fa;fb"}) << sent;
+    EXPECT_EQ(ValuesOf(sent, "PWD"), std::vector<std::string>{"{Zf1}};Zf2}"}) << sent;
+    const std::u16string name = ServerName(answer.server).value_or(u"(failed)");
+    EXPECT_EQ(name.find(u"Zf"), std::u16string::npos) << ToUtf8(name);
+    ExpectNotInTrace(u"Zf1");
+    ExpectNotInTrace(u"Zf2");
+  }
+}
+
+// A saved logon reopened in the dialog and confirmed unchanged is the same logon as the saved one.
+TEST(KeptLogon, ASavedLogonReopenedInTheDialogLogsOnTheSame) {
+  const StartedDriver driver;
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  const struct {
+    const char* what;
+    std::u16string user;
+    std::u16string password;
+    bool ownSettings;
+  } cases[] = {
+      {"plain", u"ann", u"Zd1", false},
+      {"braces and ';'", u"a}b;c", u"{Zd2}};x", false},
+      {"blanks and '='", u" a=b ", u" Zd3= ", false},
+      {"beyond the plane", u"\U0001D4B3", u"\U0001F511Zd4", false},
+      {"the data source's own settings", u"a'b", u"Zd5\"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostLogon saved;
+    saved.Text(u"DSN", dsn).Text(u"User ID", c.user).Text(u"Password", c.password);
+    if (c.ownSettings) saved.Boolean(u"UseDSNProperties", true);
+    const LogonAnswer first = LogOn(saved.get());
+    ASSERT_EQ(first.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(first.AllErrorText());
+
+    DbLogonInfo* dialog = nullptr;
+    ASSERT_EQ(DbFetchLogonUIInfo(nullptr, first.completed, nullptr, u"en", &dialog), 0u);
+    ASSERT_NE(dialog, nullptr);
+    {
+      const LogonAnswer second = LogOn(dialog);
+      ASSERT_EQ(second.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(second.AllErrorText());
+      EXPECT_EQ(DescribeProperties(second.completed->properties),
+                DescribeProperties(first.completed->properties));
+      const DbLogonOptions options{sizeof(DbLogonOptions), 1};
+      DbBool same = 7;
+      EXPECT_EQ(DbMatchLogonInfo(first.completed, dialog, nullptr, nullptr, u"en", &options, &same), 0u);
+      EXPECT_EQ(same, 1);
+    }
+    DbFreeLogonInfo(dialog);
+    ExpectNotInTrace(c.password);
+  }
+}
+
+// Host property names in another case and switches as numbers reach the driver as the host meant.
+TEST(KeptLogon, NamesInOtherCaseAndSwitchesAsNumbers) {
+  const StartedDriver driver;
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  {
+    const CallLog log("kept_case.log");
+    HostLogon logon;
+    logon.Text(u"dsn", dsn).Text(u"user id", u"ann").Text(u"PASSWORD", u"Zc1").Text(u"Log", log.Path());
+    const LogonAnswer answer = LogOn(logon.get());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    const std::string sent = DriverConnectInput(log.Text());
+    EXPECT_EQ(ValuesOf(sent, "UID"), std::vector<std::string>{"ann"}) << sent;
+    EXPECT_EQ(ValuesOf(sent, "PWD"), std::vector<std::string>{"Zc1"}) << sent;
+    const LogonAnswer again = LogOn(answer.completed);
+    EXPECT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+  }
+  for (const int32_t on : {1, 0}) {
+    SCOPED_TRACE(on);
+    const CallLog log("kept_switch.log");
+    HostLogon logon;
+    logon.Text(u"DSN", dsn).Text(u"User ID", u"ann").Text(u"Password", u"Zc2").Text(u"Log", log.Path());
+    logon.Int32(u"UseDSNProperties", on);
+    const LogonAnswer answer = LogOn(logon.get());
+    // SQLConnect cannot find the log without a script for the user, so only the driver connect
+    // shows: with the switch on it must not carry the host's values in a string of its own.
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    DbLogonInfo* dialog = nullptr;
+    ASSERT_EQ(DbFetchLogonUIInfo(nullptr, logon.get(), nullptr, u"en", &dialog), 0u);
+    HostLogon asBoolean;
+    asBoolean.Text(u"DSN", dsn).Text(u"User ID", u"ann").Text(u"Password", u"Zc2").Text(u"Log", log.Path());
+    asBoolean.Boolean(u"UseDSNProperties", on != 0);
+    EXPECT_EQ(Match(logon, asBoolean, 1), 1);
+    DbFreeLogonInfo(dialog);
+  }
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
