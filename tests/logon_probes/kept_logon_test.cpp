@@ -424,3 +424,168 @@ TEST(KeptLogon, NamesInOtherCaseAndSwitchesAsNumbers) {
 
 }  // namespace
 }  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// Legacy names beside current ones on both roads: a current property with text wins, the legacy one
+// fills in for an empty one.
+TEST(KeptLogon, LegacyNamesGiveWayToCurrentOnes) {
+  const StartedDriver driver;
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  const struct {
+    const char* what;
+    std::u16string current;
+    std::u16string legacy;
+    std::u16string currentValue;
+    std::vector<const char*> keys;  // that the string the driver gets may carry it under
+    const char* expected;
+  } cases[] = {
+      {"database", u"Database", u"PreQEDatabaseName", u"cur_db", {"DATABASE", "DB"}, "cur_db"},
+      {"empty database", u"Database", u"PreQEDatabaseName", u"", {"DATABASE", "DB"}, "stale"},
+      {"server", u"Server", u"PreQEServerName", u"cur_srv", {"SERVER", "SRVR"}, "cur_srv"},
+  };
+  for (const bool typed : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(typed ? "typed string, " : "data source, ") + c.what);
+      const CallLog log("kept_legacy.log");
+      HostLogon logon;
+      if (typed)
+        logon.Text(u"Connection String", u"DSN=" + dsn + u";Log=" + log.Path());
+      else
+        logon.Text(u"DSN", dsn).Text(u"Log", log.Path());
+      logon.Text(u"User ID", u"ann").Text(u"Password", u"pw");
+      logon.Text(c.current, c.currentValue).Text(c.legacy, u"stale");
+      const LogonAnswer answer = LogOn(logon.get());
+      ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+      const std::string sent = DriverConnectInput(log.Text());
+      std::vector<std::string> values;
+      for (const char* key : c.keys)
+        for (const std::string& value : ValuesOf(sent, key)) values.push_back(value);
+      EXPECT_EQ(values, std::vector<std::string>{c.expected}) << sent;
+      EXPECT_EQ(PropertyText(answer.completed->properties, c.current), ToUtf16(c.expected));
+      EXPECT_EQ(PropertyText(answer.completed->properties, c.legacy), std::nullopt);
+    }
+  }
+}
+
+// A legacy user beside a current one on the road of a typed string, where the match renames legacy
+// names too: the current name decides.
+TEST(KeptLogon, TheMatchReadsTheCurrentUserOverALegacyOne) {
+  const StartedDriver driver;
+  HostLogon a;
+  a.Text(u"Connection String", u"DSN=sales").Text(u"User ID", u"ann").Text(u"UserId", u"bob").Text(u"Password", u"pw");
+  HostLogon b;
+  b.Text(u"Connection String", u"DSN=sales").Text(u"User ID", u"bob").Text(u"Password", u"pw");
+  EXPECT_EQ(Match(a, b, 1), 0);
+  HostLogon c;
+  c.Text(u"Connection String", u"DSN=sales").Text(u"User ID", u"ann").Text(u"Password", u"pw");
+  EXPECT_EQ(Match(a, c, 1), 1);
+}
+
+// A password of the host beside a typed string that has its own: the driver gets one password, and
+// a logon with another password beside the same string is another logon.
+TEST(KeptLogon, APasswordBesideATypedStringTakesPartInTheMatch) {
+  const StartedDriver driver;
+  const std::u16string start = u"DRIVER={" + Setting16("OVDB_TEST_SCRIPTED_DRIVER") + u"};UID=ann";
+  const CallLog log("kept_beside.log");
+  HostLogon logon;
+  logon.Text(u"Connection String", start + u";Log=" + log.Path()).Text(u"Password", u"Zb1");
+  const LogonAnswer answer = LogOn(logon.get());
+  ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+  const std::string sent = DriverConnectInput(log.Text());
+  HostLogon other;
+  other.Text(u"Connection String", start + u";Log=" + log.Path()).Text(u"Password", u"Zb2");
+  if (sent.find("Zb1") != std::string::npos) {
+    EXPECT_EQ(Match(logon, other, 1), 0) << "the password was sent: " << sent;
+  }
+  EXPECT_EQ(ServerName(answer.server).value_or(u"").find(u"Zb1"), std::u16string::npos);
+  ExpectNotInTrace(u"Zb1");
+}
+
+// A trusted switch given as a number sends no user or password, as the boolean does.
+TEST(KeptLogon, TrustedSwitchAsANumber) {
+  const StartedDriver driver;
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed string" : "data source");
+    const CallLog log("kept_trusted.log");
+    HostLogon logon;
+    if (typed)
+      logon.Text(u"Connection String", u"DSN=" + dsn + u";Log=" + log.Path());
+    else
+      logon.Text(u"DSN", dsn).Text(u"Log", log.Path());
+    logon.Text(u"User ID", u"DOMAIN\\me").Text(u"Password", u"Zt1").Int32(u"Trusted_Connection", 1);
+    const LogonAnswer answer = LogOn(logon.get());
+    const std::string sent = DriverConnectInput(log.Text());
+    EXPECT_EQ(sent.find("Zt1"), std::string::npos) << sent;
+    ExpectNotInTrace(u"Zt1");
+  }
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// A saved typed string reopened in the dialog: it logs on with the same string, and a dialog is
+// never matched to a logon with another password.
+TEST(KeptLogon, ATypedStringReopenedInTheDialog) {
+  const StartedDriver driver;
+  const std::u16string start = u"DRIVER={" + Setting16("OVDB_TEST_SCRIPTED_DRIVER") + u"};UID=ann;";
+  for (const std::u16string& password : {std::u16string(u"Zg1"), std::u16string(u"{Zg2}};x")}) {
+    SCOPED_TRACE(ToUtf8(password));
+    const CallLog log("kept_dialog_typed.log");
+    const std::u16string typed = start + u"PWD=" +
+                                 (password.front() == u'{' ? u"{{Zg2}}}};x}" : password) + u";Log=" + log.Path();
+    HostLogon saved;
+    saved.Text(u"Connection String", typed);
+    const LogonAnswer first = LogOn(saved.get());
+    ASSERT_EQ(first.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(first.AllErrorText());
+    const std::string sent = DriverConnectInput(log.Text());
+    DbLogonInfo* dialog = nullptr;
+    ASSERT_EQ(DbFetchLogonUIInfo(nullptr, first.completed, nullptr, u"en", &dialog), 0u);
+    {
+      const CallLog again("kept_dialog_typed.log");
+      const LogonAnswer second = LogOn(dialog);
+      ASSERT_EQ(second.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(second.AllErrorText());
+      EXPECT_EQ(DriverConnectInput(again.Text()), sent);
+      const std::u16string name = ServerName(second.server).value_or(u"(failed)");
+      EXPECT_EQ(name.find(u"Zg"), std::u16string::npos) << ToUtf8(name);
+    }
+    HostLogon other;
+    other.Text(u"Connection String", start + u"PWD=Zg9;Log=" + log.Path());
+    const DbLogonOptions options{sizeof(DbLogonOptions), 1};
+    DbBool same = 7;
+    EXPECT_EQ(DbMatchLogonInfo(dialog, other.get(), nullptr, nullptr, u"en", &options, &same), 0u);
+    EXPECT_EQ(same, 0);
+    EXPECT_EQ(DbMatchLogonInfo(dialog, first.completed, nullptr, nullptr, u"en", &options, &same), 0u);
+    EXPECT_EQ(same, 1);
+    DbFreeLogonInfo(dialog);
+    ExpectNotInTrace(u"Zg");
+  }
+}
+
+// A dialog tree filled with one password is not the logon of another password.
+TEST(KeptLogon, ADialogTreeIsNotMatchedToAnotherPassword) {
+  const StartedDriver driver;
+  HostLogon saved;
+  saved.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN")).Text(u"User ID", u"ann").Text(u"Password", u"Zh1");
+  DbLogonInfo* dialog = nullptr;
+  ASSERT_EQ(DbFetchLogonUIInfo(nullptr, saved.get(), nullptr, u"en", &dialog), 0u);
+  HostLogon other;
+  other.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN")).Text(u"User ID", u"ann").Text(u"Password", u"Zh2");
+  const DbLogonOptions options{sizeof(DbLogonOptions), 1};
+  DbBool same = 7;
+  EXPECT_EQ(DbMatchLogonInfo(dialog, other.get(), nullptr, nullptr, u"en", &options, &same), 0u);
+  EXPECT_EQ(same, 0);
+  EXPECT_EQ(DbMatchLogonInfo(other.get(), dialog, nullptr, nullptr, u"en", &options, &same), 0u);
+  EXPECT_EQ(same, 0);
+  EXPECT_EQ(DbMatchLogonInfo(dialog, saved.get(), nullptr, nullptr, u"en", &options, &same), 0u);
+  EXPECT_EQ(same, 1);
+  DbFreeLogonInfo(dialog);
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing

@@ -104,5 +104,26 @@ TEST(ReachedDatabase, ADatabaseNamedBesideTheDataSourceIsKept) {
   }
 }
 
+// A typed string that names only the data source, with the account and the database as properties
+// beside it: the logon reaches that database as that account.
+TEST(ReachedDatabase, PropertiesBesideATypedDataSourceString) {
+  const StartedDriver driver;
+  for (const Server& server : kServers) {
+    SCOPED_TRACE(server.name);
+    HostLogon logon;
+    logon.Text(u"Connection String", u"DSN=" + Of(server, "DSN"))
+        .Text(u"User ID", Of(server, "USER"))
+        .Text(u"Password", Of(server, "PASSWORD"))
+        .Text(u"Database", Of(server, "OTHER_DATABASE"));
+    const LogonAnswer answer = LogOn(logon.get());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    const std::u16string where = FirstValue(answer.server, server.whereQuery);
+    EXPECT_EQ(where.substr(0, where.find(u'/')), Of(server, "OTHER_DATABASE")) << ToUtf8(where);
+    const LogonAnswer again = LogOn(answer.completed);
+    ASSERT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+    EXPECT_EQ(FirstValue(again.server, server.whereQuery), where) << "the completed logon";
+  }
+}
+
 }  // namespace
 }  // namespace ovdb::logon_testing
