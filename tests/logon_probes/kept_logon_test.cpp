@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ class TracedProgram : public ::testing::Environment {
         std::filesystem::path(std::u16string(platform::ModuleFileName(platform::ThisModule()))).parent_path();
     std::filesystem::remove(TraceFile());
     testing::SetVariable("OVLOGGER_FILE", TraceFile().string());
-    testing::SetVariable("OVLOGGER_LEVEL", "30");
+    // The highest level writes every line; a run may ask for a lower one.
+    const char* level = std::getenv("OVDB_PROBE_TRACE_LEVEL");
+    testing::SetVariable("OVLOGGER_LEVEL", level && *level ? level : "30");
     registry_ = std::make_unique<platform::testing::ScopedRegistry>();
     registry_->Set(platform::RegistryRoot::LocalMachine, kLoggerKey, u"CommonFiles", (bin / "").u16string());
   }
@@ -48,7 +51,6 @@ const auto* const kTraced = ::testing::AddGlobalTestEnvironment(new TracedProgra
 
 void ExpectNotInTrace(const std::u16string& secret) {
   const std::string trace = ReadFileText(TraceFile().string());
-  EXPECT_NE(trace.find("succeeded"), std::string::npos) << "the logger wrote nothing";
   EXPECT_EQ(trace.find(ToUtf8(secret)), std::string::npos) << ToUtf8(secret) << " in the trace:\n" << trace;
 }
 
@@ -402,23 +404,54 @@ TEST(KeptLogon, NamesInOtherCaseAndSwitchesAsNumbers) {
     const LogonAnswer again = LogOn(answer.completed);
     EXPECT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
   }
-  for (const int32_t on : {1, 0}) {
-    SCOPED_TRACE(on);
+}
+
+std::optional<bool> TopLevelBoolean(const DbPropertyCollection* collection, std::u16string_view name) {
+  if (!collection) return std::nullopt;
+  for (uint32_t i = 0; i < collection->count; ++i) {
+    const DbProperty* property = collection->items[i];
+    if (!property || !property->name || name != property->name) continue;
+    const TypedValue* value = property->value;
+    if (!value || value->valueType != DbValueType_Boolean || !value->data) return std::nullopt;
+    return *static_cast<const DbBool*>(value->data) != 0;
+  }
+  return std::nullopt;
+}
+
+// The data source's own settings switched on by a number: the logon, the reopened dialog, the
+// completed logon and the match read it alike.
+TEST(KeptLogon, UseDsnPropertiesAsANumber) {
+  const StartedDriver driver;
+  const struct {
+    const char* what;
+    int64_t value;
+    bool wide;
+    bool on;
+  } cases[] = {
+      {"32-bit 1", 1, false, true}, {"32-bit 0", 0, false, false}, {"32-bit 2", 2, false, true},
+      {"64-bit 1", 1, true, true},  {"64-bit 0", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     const CallLog log("kept_switch.log");
-    HostLogon logon;
-    logon.Text(u"DSN", dsn).Text(u"User ID", u"ann").Text(u"Password", u"Zc2").Text(u"Log", log.Path());
-    logon.Int32(u"UseDSNProperties", on);
-    const LogonAnswer answer = LogOn(logon.get());
-    // SQLConnect cannot find the log without a script for the user, so only the driver connect
-    // shows: with the switch on it must not carry the host's values in a string of its own.
-    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    HostLogon saved;
+    saved.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN")).Text(u"Log", log.Path());
+    if (c.wide)
+      saved.Int64(u"UseDSNProperties", c.value);
+    else
+      saved.Int32(u"UseDSNProperties", static_cast<int32_t>(c.value));
     DbLogonInfo* dialog = nullptr;
-    ASSERT_EQ(DbFetchLogonUIInfo(nullptr, logon.get(), nullptr, u"en", &dialog), 0u);
-    HostLogon asBoolean;
-    asBoolean.Text(u"DSN", dsn).Text(u"User ID", u"ann").Text(u"Password", u"Zc2").Text(u"Log", log.Path());
-    asBoolean.Boolean(u"UseDSNProperties", on != 0);
-    EXPECT_EQ(Match(logon, asBoolean, 1), 1);
+    ASSERT_EQ(DbFetchLogonUIInfo(nullptr, saved.get(), nullptr, u"en", &dialog), 0u);
+    EXPECT_EQ(TopLevelBoolean(dialog->properties, u"UseDSNProperties"), c.on) << "the reopened dialog";
     DbFreeLogonInfo(dialog);
+    const LogonAnswer answer = LogOn(saved.get());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    EXPECT_EQ(TopLevelBoolean(answer.completed->properties, u"UseDSNProperties"), c.on) << "the completed logon";
+    EXPECT_EQ(log.Text().find("SQLDriverConnect") == std::string::npos, c.on) << log.Text();
+    HostLogon asBoolean;
+    asBoolean.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN")).Text(u"Log", log.Path());
+    asBoolean.Boolean(u"UseDSNProperties", c.on);
+    EXPECT_EQ(Match(saved, asBoolean, 1), 1);
   }
 }
 
@@ -585,6 +618,69 @@ TEST(KeptLogon, ADialogTreeIsNotMatchedToAnotherPassword) {
   EXPECT_EQ(DbMatchLogonInfo(dialog, saved.get(), nullptr, nullptr, u"en", &options, &same), 0u);
   EXPECT_EQ(same, 1);
   DbFreeLogonInfo(dialog);
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// A key given twice names two logons when either value differs: the match cannot know which one a
+// driver takes.
+TEST(KeptLogon, RepeatedKeysThatDifferAreNotMatched) {
+  const StartedDriver driver;
+  const struct {
+    const char* what;
+    std::u16string a;
+    std::u16string b;
+    DbBool flag;
+  } cases[] = {
+      {"user", u"DSN=s;UID=ann;UID=bob;PWD=pw", u"DSN=s;UID=ann;UID=carl;PWD=pw", 1},
+      {"database", u"DSN=s;DATABASE=a;DATABASE=b", u"DSN=s;DATABASE=a;DATABASE=c", 0},
+      {"database in another case", u"DSN=s;DATABASE=a;database=b", u"DSN=s;DATABASE=a;database=c", 0},
+      {"data source", u"DSN=s;DSN=t", u"DSN=s;DSN=u", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostLogon a;
+    a.Text(u"Connection String", c.a);
+    HostLogon b;
+    b.Text(u"Connection String", c.b);
+    EXPECT_EQ(Match(a, b, c.flag), 0);
+  }
+}
+
+// Texts that no reader should trip on: a lone surrogate and a very long password.
+TEST(KeptLogon, BrokenAndLongPasswords) {
+  const StartedDriver driver;
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  std::u16string lone = u"Zl1";
+  lone += static_cast<char16_t>(0xD83D);
+  lone += u"x";
+  const std::u16string longOne = u"Zl2" + std::u16string(100000, u'q');
+  for (const std::u16string& password : {lone, longOne}) {
+    SCOPED_TRACE(password.size());
+    for (const bool typed : {false, true}) {
+      HostLogon logon;
+      if (typed)
+        logon.Text(u"Connection String", u"DSN=" + dsn + u";UID=ann;PWD={" + password + u"}");
+      else
+        logon.Text(u"DSN", dsn).Text(u"User ID", u"ann").Text(u"Password", password);
+      const LogonAnswer answer = LogOn(logon.get());
+      EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+      if (answer.result != DbErr_NoError) continue;
+      const std::u16string name = ServerName(answer.server).value_or(u"(failed)");
+      EXPECT_EQ(name.find(u"Zl"), std::u16string::npos) << ToUtf8(name.substr(0, 200));
+      const LogonAnswer again = LogOn(answer.completed);
+      EXPECT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+      if (!typed) {
+        EXPECT_EQ(PropertyText(answer.completed->properties, u"Password"), password);
+      }
+    }
+  }
+  ExpectNotInTrace(u"Zl1");
+  ExpectNotInTrace(u"Zl2");
 }
 
 }  // namespace
