@@ -685,3 +685,93 @@ TEST(KeptLogon, BrokenAndLongPasswords) {
 
 }  // namespace
 }  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// A host's slips in the records it hands in: a property without a name or a value, a value without
+// data, of another kind or another type than it says, a hole in the list. Each export answers and
+// crashes on none.
+TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
+  const StartedDriver driver;
+  std::u16string dsnName = u"DSN";
+  std::u16string dsnValue = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  std::u16string passwordName = u"Password";
+  std::u16string passwordValue = u"Zx1";
+  int32_t number = 5;
+  const struct {
+    const char* what;
+    bool nullName;
+    bool nullValue;
+    bool nullData;
+    uint32_t kind;
+    uint32_t declaredType;  // the property's valueType
+    uint32_t valueType;     // the value's own
+    bool hole;
+  } cases[] = {
+      {"no name", true, false, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String, false},
+      {"no value", false, true, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String, false},
+      {"no data", false, false, true, TypedValueKind_Scalar, DbValueType_String, DbValueType_String, false},
+      {"a list", false, false, false, TypedValueKind_List, DbValueType_String, DbValueType_String, false},
+      {"a number where text is said", false, false, false, TypedValueKind_Scalar, DbValueType_String,
+       DbValueType_Int32, false},
+      {"text where a number is said", false, false, false, TypedValueKind_Scalar, DbValueType_Int32,
+       DbValueType_String, false},
+      {"a hole in the list", false, false, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypedValue dsnTyped{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_String, dsnValue.data()};
+    DbProperty dsn{};
+    dsn.size = sizeof(DbProperty);
+    dsn.name = dsnName.data();
+    dsn.valueType = DbValueType_String;
+    dsn.value = &dsnTyped;
+    // The slipped property is the password, in each of the ways.
+    const bool textData = c.valueType == DbValueType_String;
+    // A list is a list of one text.
+    TypedValue element{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_String, passwordValue.data()};
+    TypedValue* elements[] = {&element};
+    ValueList list{sizeof(ValueList), 1, elements};
+    void* data = textData ? static_cast<void*>(passwordValue.data()) : &number;
+    if (c.kind == TypedValueKind_List) data = &list;
+    TypedValue slippedValue{sizeof(TypedValue), c.kind, c.valueType, c.nullData ? nullptr : data};
+    DbProperty slipped{};
+    slipped.size = sizeof(DbProperty);
+    slipped.name = c.nullName ? nullptr : passwordName.data();
+    slipped.valueType = c.declaredType;
+    slipped.value = c.nullValue ? nullptr : &slippedValue;
+    std::vector<DbProperty*> items{&dsn, c.hole ? nullptr : &slipped, &slipped};
+    if (!c.hole) items.pop_back();
+    DbPropertyCollection collection{sizeof(DbPropertyCollection), static_cast<uint32_t>(items.size()), items.data()};
+    DbLogonInfo logon{};
+    logon.size = sizeof(DbLogonInfo);
+    logon.properties = &collection;
+
+    {
+      LogonAnswer answer;
+      answer.result = DbLogonServer(&logon, &answer.completed, nullptr, nullptr, u"en", &answer.server, &answer.errors);
+      EXPECT_TRUE(answer.result == DbErr_NoError || !answer.ErrorTexts().empty()) << answer.result;
+      EXPECT_EQ(answer.AllErrorText().find(u"Zx1"), std::u16string::npos);
+      if (answer.result == DbErr_NoError) {
+        const LogonAnswer again = LogOn(answer.completed);
+        EXPECT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+      }
+    }
+    const DbLogonOptions options{sizeof(DbLogonOptions), 1};
+    DbBool same = 7;
+    const DbResult matched = DbMatchLogonInfo(&logon, &logon, nullptr, nullptr, u"en", &options, &same);
+    EXPECT_TRUE(matched == DbErr_NoError || matched == 12u) << matched;
+    DbLogonInfo* dialog = nullptr;
+    const DbResult fetched = DbFetchLogonUIInfo(nullptr, &logon, nullptr, u"en", &dialog);
+    EXPECT_TRUE(fetched == 0u || fetched == 12u) << fetched;
+    DbFreeLogonInfo(dialog);
+    DbBool threadSafe = 7;
+    DbCanMakeThreadSafeConnection(&logon, nullptr, nullptr, &threadSafe);
+  }
+  ExpectNotInTrace(u"Zx1");
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing

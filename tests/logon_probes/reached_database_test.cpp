@@ -88,8 +88,13 @@ TEST(ReachedDatabase, ADatabaseNamedBesideTheDataSourceIsKept) {
     {
       const LogonAnswer reopened = LogOn(dialog);
       ASSERT_EQ(reopened.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(reopened.AllErrorText());
-      EXPECT_EQ(FirstValue(reopened.server, server.whereQuery), where)
-          << "the saved logon reopened in the dialog";
+      const std::u16string reached = FirstValue(reopened.server, server.whereQuery);
+      EXPECT_EQ(reached, where) << "the saved logon reopened in the dialog";
+      // Whatever the dialog reaches, the match may call it the saved logon only when it is.
+      const DbLogonOptions options{sizeof(DbLogonOptions), 1};
+      DbBool same = 7;
+      ASSERT_EQ(DbMatchLogonInfo(answer.completed, dialog, nullptr, nullptr, u"en", &options, &same), 0u);
+      EXPECT_EQ(same, reached == where ? 1 : 0) << "the dialog reached " << ToUtf8(reached);
     }
     DbFreeLogonInfo(dialog);
 
@@ -122,6 +127,38 @@ TEST(ReachedDatabase, PropertiesBesideATypedDataSourceString) {
     const LogonAnswer again = LogOn(answer.completed);
     ASSERT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
     EXPECT_EQ(FirstValue(again.server, server.whereQuery), where) << "the completed logon";
+  }
+}
+
+// With a logon of the right password open, one with a wrong password on each road is refused.
+TEST(ReachedDatabase, AWrongPasswordIsRefusedBesideAnOpenLogon) {
+  const StartedDriver driver;
+  for (const Server& server : kServers) {
+    SCOPED_TRACE(server.name);
+    HostLogon right;
+    right.Text(u"DSN", Of(server, "DSN")).Text(u"User ID", Of(server, "USER")).Text(u"Password", Of(server, "PASSWORD"));
+    const LogonAnswer open = LogOn(right.get());
+    ASSERT_EQ(open.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(open.AllErrorText());
+    std::u16string wrongPassword = Of(server, "PASSWORD");
+    wrongPassword.back() = wrongPassword.back() == u'x' ? u'y' : u'x';
+    for (const int road : {0, 1, 2}) {
+      SCOPED_TRACE(road);
+      HostLogon wrong;
+      if (road == 2) {
+        wrong.Text(u"Connection String", u"DSN=" + Of(server, "DSN") + u";UID=" + Of(server, "USER") + u";PWD={" +
+                                             wrongPassword + u"}");
+      } else {
+        wrong.Text(u"DSN", Of(server, "DSN")).Text(u"User ID", Of(server, "USER")).Text(u"PWD", wrongPassword);
+        if (road == 1) wrong.Boolean(u"UseDSNProperties", true);
+      }
+      const LogonAnswer answer = LogOn(wrong.get());
+      EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << ToUtf8(answer.AllErrorText());
+      EXPECT_EQ(answer.AllErrorText().find(wrongPassword), std::u16string::npos);
+      const DbLogonOptions options{sizeof(DbLogonOptions), 1};
+      DbBool same = 7;
+      ASSERT_EQ(DbMatchLogonInfo(open.completed, wrong.get(), nullptr, nullptr, u"en", &options, &same), 0u);
+      EXPECT_EQ(same, 0);
+    }
   }
 }
 
