@@ -13,6 +13,7 @@
 #include "ovdb/ovdb.h"
 #include "platform/library.h"
 #include "platform/testing/registry_fixture.h"
+#include "tests/databases/odbc_session.h"
 #include "tests/logon/host_logon.h"
 #include "tests/support/test_databases.h"
 
@@ -771,6 +772,75 @@ TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
     DbCanMakeThreadSafeConnection(&logon, nullptr, nullptr, &threadSafe);
   }
   ExpectNotInTrace(u"Zx1");
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// Typed strings in the shapes users type them: the completed logon keeps the string as typed and
+// logs on with what the first logon sent.
+TEST(KeptLogon, TypedStringsAreKeptAsTyped) {
+  const StartedDriver driver;
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  const std::u16string shapes[] = {
+      u"DSN=" + dsn + u";UID=ann;PWD=Zk1;",
+      u" dsn = " + dsn + u" ; uid = ann ; pwd = Zk2 ",
+      u"DSN=" + dsn + u";;UID=ann;;PWD=Zk3",
+      u"DSN=" + dsn + u";UID=;PWD=",
+      u"DSN=" + dsn + u";UID=ann;PWD={Zk4}};Zk5}",
+      u"DSN={" + dsn + u"};UID={ann};PWD={Zk6}",
+  };
+  for (const std::u16string& shape : shapes) {
+    SCOPED_TRACE(ToUtf8(shape));
+    const CallLog log("kept_shape.log");
+    const std::u16string typed = shape + (shape.back() == u';' ? u"" : u";") + u"Log=" + log.Path();
+    // The driver manager's own reading of the string.
+    testing::OdbcSession plain;
+    const bool plainly = SQL_SUCCEEDED(plain.DriverConnect(ToUtf8(typed)));
+    HostLogon logon;
+    logon.Text(u"Connection String", typed);
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_EQ(answer.result == DbErr_NoError, plainly) << ToUtf8(answer.AllErrorText()) << plain.Why();
+    if (answer.result != DbErr_NoError) continue;
+    EXPECT_EQ(PropertyText(answer.completed->properties, u"Connection String"), typed);
+    const std::string sent = DriverConnectInput(log.Text());
+    const CallLog again("kept_shape.log");
+    const LogonAnswer second = LogOn(answer.completed);
+    ASSERT_EQ(second.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(second.AllErrorText());
+    EXPECT_EQ(DriverConnectInput(again.Text()), sent);
+    const std::u16string name = ServerName(answer.server).value_or(u"(failed)");
+    EXPECT_EQ(name.find(u"Zk"), std::u16string::npos) << ToUtf8(name);
+  }
+  ExpectNotInTrace(u"Zk");
+}
+
+// A file DSN whose path holds what a connection string treats specially.
+TEST(KeptLogon, FileDsnPathsWithSpecialCharacters) {
+  const StartedDriver driver;
+  const std::string folder = Setting("OVDB_TEST_SCRIPTED_FOLDER");
+  for (const std::string& name : {std::string("a;b.dsn"), std::string("a}b.dsn"), std::string("{ab}.dsn"),
+                                  std::string("a=b.dsn"), std::string(" ab.dsn")}) {
+    SCOPED_TRACE(name);
+    const CallLog log("kept_path.log");
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "[ODBC]\nDRIVER=" << Setting("OVDB_TEST_SCRIPTED_DRIVER") << "\nScriptFolder=" << folder
+        << "\nLog=" << ToUtf8(log.Path()) << "\n";
+    HostLogon logon;
+    logon.Text(u"FILEDSN", HostPath(path)).Text(u"User ID", u"ann").Text(u"Password", u"Zp1");
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    if (answer.result == DbErr_NoError) {
+      EXPECT_EQ(ServerName(answer.server).value_or(u"(failed)"), HostPath(path));
+      const LogonAnswer again = LogOn(answer.completed);
+      EXPECT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+    }
+    std::remove(path.c_str());
+  }
+  ExpectNotInTrace(u"Zp1");
 }
 
 }  // namespace
