@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -447,7 +448,8 @@ TEST(KeptLogon, UseDsnPropertiesAsANumber) {
     DbFreeLogonInfo(dialog);
     const LogonAnswer answer = LogOn(saved.get());
     ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
-    EXPECT_EQ(TopLevelBoolean(answer.completed->properties, u"UseDSNProperties"), c.on) << "the completed logon";
+    EXPECT_EQ(TopLevelBoolean(answer.completed->properties, u"UseDSNProperties"), c.on)
+        << "the completed logon";
     EXPECT_EQ(log.Text().find("SQLDriverConnect") == std::string::npos, c.on) << log.Text();
     HostLogon asBoolean;
     asBoolean.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN")).Text(u"Log", log.Path());
@@ -508,7 +510,10 @@ TEST(KeptLogon, LegacyNamesGiveWayToCurrentOnes) {
 TEST(KeptLogon, TheMatchReadsTheCurrentUserOverALegacyOne) {
   const StartedDriver driver;
   HostLogon a;
-  a.Text(u"Connection String", u"DSN=sales").Text(u"User ID", u"ann").Text(u"UserId", u"bob").Text(u"Password", u"pw");
+  a.Text(u"Connection String", u"DSN=sales")
+      .Text(u"User ID", u"ann")
+      .Text(u"UserId", u"bob")
+      .Text(u"Password", u"pw");
   HostLogon b;
   b.Text(u"Connection String", u"DSN=sales").Text(u"User ID", u"bob").Text(u"Password", u"pw");
   EXPECT_EQ(Match(a, b, 1), 0);
@@ -571,8 +576,8 @@ TEST(KeptLogon, ATypedStringReopenedInTheDialog) {
   for (const std::u16string& password : {std::u16string(u"Zg1"), std::u16string(u"{Zg2}};x")}) {
     SCOPED_TRACE(ToUtf8(password));
     const CallLog log("kept_dialog_typed.log");
-    const std::u16string typed = start + u"PWD=" +
-                                 (password.front() == u'{' ? u"{{Zg2}}}};x}" : password) + u";Log=" + log.Path();
+    const std::u16string typed =
+        start + u"PWD=" + (password.front() == u'{' ? u"{{Zg2}}}};x}" : password) + u";Log=" + log.Path();
     HostLogon saved;
     saved.Text(u"Connection String", typed);
     const LogonAnswer first = LogOn(saved.get());
@@ -718,8 +723,8 @@ TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
        DbValueType_Int32, false},
       {"text where a number is said", false, false, false, TypedValueKind_Scalar, DbValueType_Int32,
        DbValueType_String, false},
-      {"a hole in the list", false, false, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String,
-       true},
+      {"a hole in the list", false, false, false, TypedValueKind_Scalar, DbValueType_String,
+       DbValueType_String, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -745,14 +750,16 @@ TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
     slipped.value = c.nullValue ? nullptr : &slippedValue;
     std::vector<DbProperty*> items{&dsn, c.hole ? nullptr : &slipped, &slipped};
     if (!c.hole) items.pop_back();
-    DbPropertyCollection collection{sizeof(DbPropertyCollection), static_cast<uint32_t>(items.size()), items.data()};
+    DbPropertyCollection collection{sizeof(DbPropertyCollection), static_cast<uint32_t>(items.size()),
+                                    items.data()};
     DbLogonInfo logon{};
     logon.size = sizeof(DbLogonInfo);
     logon.properties = &collection;
 
     {
       LogonAnswer answer;
-      answer.result = DbLogonServer(&logon, &answer.completed, nullptr, nullptr, u"en", &answer.server, &answer.errors);
+      answer.result =
+          DbLogonServer(&logon, &answer.completed, nullptr, nullptr, u"en", &answer.server, &answer.errors);
       EXPECT_TRUE(answer.result == DbErr_NoError || !answer.ErrorTexts().empty()) << answer.result;
       EXPECT_EQ(answer.AllErrorText().find(u"Zx1"), std::u16string::npos);
       if (answer.result == DbErr_NoError) {
@@ -786,12 +793,9 @@ TEST(KeptLogon, TypedStringsAreKeptAsTyped) {
   const StartedDriver driver;
   const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
   const std::u16string shapes[] = {
-      u"DSN=" + dsn + u";UID=ann;PWD=Zk1;",
-      u" dsn = " + dsn + u" ; uid = ann ; pwd = Zk2 ",
-      u"DSN=" + dsn + u";;UID=ann;;PWD=Zk3",
-      u"DSN=" + dsn + u";UID=;PWD=",
-      u"DSN=" + dsn + u";UID=ann;PWD={Zk4}};Zk5}",
-      u"DSN={" + dsn + u"};UID={ann};PWD={Zk6}",
+      u"DSN=" + dsn + u";UID=ann;PWD=Zk1;",        u" dsn = " + dsn + u" ; uid = ann ; pwd = Zk2 ",
+      u"DSN=" + dsn + u";;UID=ann;;PWD=Zk3",       u"DSN=" + dsn + u";UID=;PWD=",
+      u"DSN=" + dsn + u";UID=ann;PWD={Zk4}};Zk5}", u"DSN={" + dsn + u"};UID={ann};PWD={Zk6}",
   };
   for (const std::u16string& shape : shapes) {
     SCOPED_TRACE(ToUtf8(shape));
@@ -841,6 +845,92 @@ TEST(KeptLogon, FileDsnPathsWithSpecialCharacters) {
     std::remove(path.c_str());
   }
   ExpectNotInTrace(u"Zp1");
+}
+
+}  // namespace
+}  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// With operating-system authentication a logon that names another account either runs as that
+// account or fails; it never sends that account's password, and never answers 0 as the process's
+// own account, whichever way the switch, the account and the password are written.
+TEST(KeptLogon, ATrustedLogonForAnotherAccountNeverRunsAsTheProcess) {
+  const StartedDriver driver(2);
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  const struct {
+    const char* what;
+    std::function<void(HostLogon&)> fill;
+  } cases[] = {
+      {"switch as text Yes",
+       [](HostLogon& l) {
+         l.Text(u"Trusted_Connection", u"Yes").Text(u"User ID", u"other").Text(u"Password", u"Zw1");
+       }},
+      {"switch as number",
+       [](HostLogon& l) {
+         l.Int32(u"Trusted_Connection", 1).Text(u"User ID", u"other").Text(u"Password", u"Zw2");
+       }},
+      {"account under UID",
+       [](HostLogon& l) {
+         l.Boolean(u"Trusted_Connection", true).Text(u"UID", u"other").Text(u"Password", u"Zw3");
+       }},
+      {"account under the legacy name",
+       [](HostLogon& l) {
+         l.Boolean(u"Trusted_Connection", true).Text(u"UserId", u"other").Text(u"Password", u"Zw4");
+       }},
+      {"password under PASSWORD",
+       [](HostLogon& l) {
+         l.Boolean(u"Trusted_Connection", true).Text(u"User ID", u"other").Text(u"PASSWORD", u"Zw5");
+       }},
+      {"no password",
+       [](HostLogon& l) { l.Boolean(u"Trusted_Connection", true).Text(u"User ID", u"other"); }},
+  };
+  for (const bool typed : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(typed ? "typed string, " : "data source, ") + c.what);
+      const CallLog log("kept_trusted_other.log");
+      HostLogon logon;
+      if (typed)
+        logon.Text(u"Connection String", u"DSN=" + dsn + u";Log=" + log.Path());
+      else
+        logon.Text(u"DSN", dsn).Text(u"Log", log.Path());
+      c.fill(logon);
+      const LogonAnswer answer = LogOn(logon.get());
+      const std::string sent = log.Text();
+      EXPECT_EQ(sent.find("Zw"), std::string::npos) << sent;
+#ifndef _WIN32
+      EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << sent;
+#endif
+      EXPECT_EQ(answer.AllErrorText().find(u"Zw"), std::u16string::npos);
+      if (answer.completed) {
+        const std::vector<std::u16string> kept = DescribeProperties(answer.completed->properties);
+        std::u16string all;
+        for (const std::u16string& line : kept) all += line + u"\n";
+        EXPECT_NE(all.find(u"=other"), std::u16string::npos) << "the completed logon lost the account:\n"
+                                                             << ToUtf8(all);
+      }
+    }
+  }
+  ExpectNotInTrace(u"Zw");
+}
+
+// The switch and the account written in the typed string itself.
+TEST(KeptLogon, ATrustedTypedStringForAnotherAccountNeverRunsAsTheProcess) {
+  const StartedDriver driver(2);
+  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
+  for (const std::u16string& pairs : {std::u16string(u";Trusted_Connection=yes;UID=other;PWD=Zw6"),
+                                      std::u16string(u";Trusted_Connection=Yes;UID=other")}) {
+    SCOPED_TRACE(ToUtf8(pairs));
+    const CallLog log("kept_trusted_typed.log");
+    HostLogon logon;
+    logon.Text(u"Connection String", u"DSN=" + dsn + pairs + u";Log=" + log.Path());
+    const LogonAnswer answer = LogOn(logon.get());
+#ifndef _WIN32
+    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << DriverConnectInput(log.Text());
+#endif
+  }
+  ExpectNotInTrace(u"Zw");
 }
 
 }  // namespace

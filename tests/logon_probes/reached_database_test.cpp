@@ -136,7 +136,9 @@ TEST(ReachedDatabase, AWrongPasswordIsRefusedBesideAnOpenLogon) {
   for (const Server& server : kServers) {
     SCOPED_TRACE(server.name);
     HostLogon right;
-    right.Text(u"DSN", Of(server, "DSN")).Text(u"User ID", Of(server, "USER")).Text(u"Password", Of(server, "PASSWORD"));
+    right.Text(u"DSN", Of(server, "DSN"))
+        .Text(u"User ID", Of(server, "USER"))
+        .Text(u"Password", Of(server, "PASSWORD"));
     const LogonAnswer open = LogOn(right.get());
     ASSERT_EQ(open.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(open.AllErrorText());
     std::u16string wrongPassword = Of(server, "PASSWORD");
@@ -145,10 +147,12 @@ TEST(ReachedDatabase, AWrongPasswordIsRefusedBesideAnOpenLogon) {
       SCOPED_TRACE(road);
       HostLogon wrong;
       if (road == 2) {
-        wrong.Text(u"Connection String", u"DSN=" + Of(server, "DSN") + u";UID=" + Of(server, "USER") + u";PWD={" +
-                                             wrongPassword + u"}");
+        wrong.Text(u"Connection String", u"DSN=" + Of(server, "DSN") + u";UID=" + Of(server, "USER") +
+                                             u";PWD={" + wrongPassword + u"}");
       } else {
-        wrong.Text(u"DSN", Of(server, "DSN")).Text(u"User ID", Of(server, "USER")).Text(u"PWD", wrongPassword);
+        wrong.Text(u"DSN", Of(server, "DSN"))
+            .Text(u"User ID", Of(server, "USER"))
+            .Text(u"PWD", wrongPassword);
         if (road == 1) wrong.Boolean(u"UseDSNProperties", true);
       }
       const LogonAnswer answer = LogOn(wrong.get());
