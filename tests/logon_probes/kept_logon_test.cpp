@@ -165,6 +165,12 @@ TEST(KeptLogon, DataSourceLogonsWithOtherCredentialsAreNotMatched) {
       {"a stale legacy user beside the current one",
        {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"UserId", u"bob"}, {u"Password", u"pw"}},
        {{u"DSN", u"sales"}, {u"User ID", u"bob"}, {u"Password", u"pw"}}},
+      {"the data source's own settings",
+       {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"Password", u"pw"}, {u"UseDSNProperties", u"true"}},
+       {{u"DSN", u"sales"}, {u"User ID", u"ann"}, {u"Password", u"other"}, {u"UseDSNProperties", u"true"}}},
+      {"a file DSN",
+       {{u"FILEDSN", u"/x/sales.dsn"}, {u"User ID", u"ann"}, {u"Password", u"pw"}},
+       {{u"FILEDSN", u"/x/sales.dsn"}, {u"User ID", u"ann"}, {u"Password", u"other"}}},
       {"a password beside a typed connection string",
        {{u"Connection String", u"DSN=sales;UID=ann"}, {u"Password", u"pw"}},
        {{u"Connection String", u"DSN=sales;UID=ann"}, {u"Password", u"other"}}},
@@ -539,6 +545,31 @@ TEST(KeptLogon, APasswordBesideATypedStringTakesPartInTheMatch) {
     EXPECT_EQ(Match(logon, other, 1), 0) << "the password was sent: " << sent;
   }
   EXPECT_EQ(ServerName(answer.server).value_or(u"").find(u"Zb1"), std::u16string::npos);
+  // A typed string with a password of its own and another beside it: the driver gets one of them,
+  // and a logon that differs in the other is another logon whenever the driver could take that one.
+  {
+    const CallLog both("kept_both.log");
+    HostLogon twice;
+    twice.Text(u"Connection String", start + u";PWD=Zb3;Log=" + both.Path()).Text(u"Password", u"Zb4");
+    const LogonAnswer answerTwice = LogOn(twice.get());
+    ASSERT_EQ(answerTwice.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answerTwice.AllErrorText());
+    const std::string sentTwice = DriverConnectInput(both.Text());
+    const std::vector<std::string> passwords = ValuesOf(sentTwice, "PWD");
+    EXPECT_EQ(passwords.size(), 1u) << sentTwice;
+    HostLogon otherBeside;
+    otherBeside.Text(u"Connection String", start + u";PWD=Zb3;Log=" + both.Path()).Text(u"Password", u"Zb5");
+    HostLogon otherTyped;
+    otherTyped.Text(u"Connection String", start + u";PWD=Zb6;Log=" + both.Path()).Text(u"Password", u"Zb4");
+    for (const std::string& password : passwords) {
+      if (password == "Zb4") {
+        EXPECT_EQ(Match(twice, otherBeside, 1), 0) << sentTwice;
+      }
+      if (password == "Zb3") {
+        EXPECT_EQ(Match(twice, otherTyped, 1), 0) << sentTwice;
+      }
+    }
+    EXPECT_EQ(ServerName(answerTwice.server).value_or(u"").find(u"Zb"), std::u16string::npos);
+  }
   ExpectNotInTrace(u"Zb1");
 }
 
