@@ -43,7 +43,7 @@ class TracedProgram : public ::testing::Environment {
   }
   void TearDown() override {
     registry_.reset();
-    if (!std::getenv("KEEP_PROBE_TRACE")) std::filesystem::remove(TraceFile());
+    std::filesystem::remove(TraceFile());
   }
 
  private:

@@ -166,5 +166,40 @@ TEST(ReachedDatabase, AWrongPasswordIsRefusedBesideAnOpenLogon) {
   }
 }
 
+// A logon saved by an older release for its own SQL Server driver, replayed against the driver
+// registered under that name, or against a data source whose driver file carries that driver's
+// name: it reaches the saved account and database, and so does its completed logon.
+TEST(ReachedDatabase, ALegacyLogonReachesItsAccountAndDatabase) {
+  const StartedDriver driver;
+  const struct {
+    const char* what;
+    const Server& server;
+    std::u16string dsn;  // empty: the server type names the driver
+    std::u16string reachedSuffix;
+  } cases[] = {
+      {"the registered driver", kServers[0], u"", u""},
+      {"a typed data source string", kServers[1], u"ovdb_mariadb_as_SQLSRV32_DLL", u"@127.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostLogon logon;
+    logon.Text(u"PreQEServerType", u"Microsoft SQL Server");
+    if (!c.dsn.empty()) logon.Text(u"Connection String", u"DSN=" + c.dsn);
+    logon.Text(u"PreQEServerName", Of(c.server, "HOST"))
+        .Text(u"UserId", Of(c.server, "USER"))
+        .Text(u"Password", Of(c.server, "PASSWORD"))
+        .Text(u"PreQEDatabaseName", Of(c.server, "OTHER_DATABASE"));
+    const LogonAnswer answer = LogOn(logon.get());
+    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+    const std::u16string where = FirstValue(answer.server, c.server.whereQuery);
+    EXPECT_EQ(where, Of(c.server, "OTHER_DATABASE") + u"/" + Of(c.server, "USER") + c.reachedSuffix);
+    const LogonAnswer again = LogOn(answer.completed);
+    ASSERT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+    EXPECT_EQ(FirstValue(again.server, c.server.whereQuery), where) << "the completed logon";
+    const std::u16string name = ServerName(answer.server).value_or(u"(failed)");
+    EXPECT_EQ(name.find(Of(c.server, "PASSWORD")), std::u16string::npos) << ToUtf8(name);
+  }
+}
+
 }  // namespace
 }  // namespace ovdb::logon_testing
