@@ -35,9 +35,8 @@ class TracedProgram : public ::testing::Environment {
         std::filesystem::path(std::u16string(platform::ModuleFileName(platform::ThisModule()))).parent_path();
     std::filesystem::remove(TraceFile());
     testing::SetVariable("OVLOGGER_FILE", TraceFile().string());
-    // The highest level writes every line; a run may ask for a lower one.
-    const char* level = std::getenv("OVDB_PROBE_TRACE_LEVEL");
-    testing::SetVariable("OVLOGGER_LEVEL", level && *level ? level : "30");
+    // The highest level writes every line that a lower one writes.
+    testing::SetVariable("OVLOGGER_LEVEL", "30");
     registry_ = std::make_unique<platform::testing::ScopedRegistry>();
     registry_->Set(platform::RegistryRoot::LocalMachine, kLoggerKey, u"CommonFiles", (bin / "").u16string());
   }
@@ -326,8 +325,12 @@ TEST(KeptLogon, FileDsnValuesArriveWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const CallLog log("kept_file.log");
-    const std::string text = c.head + "DRIVER=" + Setting("OVDB_TEST_SCRIPTED_DRIVER") +
-                             "\nScriptFolder=" + folder + "\nLog=" + ToUtf8(log.Path()) + "\n" + body_tail;
+    std::string text = c.head;
+    text.append("DRIVER=")
+        .append(Setting("OVDB_TEST_SCRIPTED_DRIVER"))
+        .append("\nScriptFolder=")
+        .append(folder);
+    text.append("\nLog=").append(ToUtf8(log.Path())).append("\n").append(body_tail);
     std::string bytes = text;
     if (c.utf16le || c.utf16be) {
       bytes = c.utf16le ? "\xFF\xFE" : "\xFE\xFF";
@@ -701,7 +704,8 @@ TEST(KeptLogon, BrokenAndLongPasswords) {
     for (const bool typed : {false, true}) {
       HostLogon logon;
       if (typed)
-        logon.Text(u"Connection String", u"DSN=" + dsn + u";UID=ann;PWD={" + password + u"}");
+        logon.Text(u"Connection String",
+                   (u"DSN=" + dsn).append(u";UID=ann;PWD={").append(password).append(u"}"));
       else
         logon.Text(u"DSN", dsn).Text(u"User ID", u"ann").Text(u"Password", password);
       const LogonAnswer answer = LogOn(logon.get());
@@ -741,21 +745,21 @@ TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
     bool nullName;
     bool nullValue;
     bool nullData;
+    bool hole;
     uint32_t kind;
     uint32_t declaredType;  // the property's valueType
     uint32_t valueType;     // the value's own
-    bool hole;
   } cases[] = {
-      {"no name", true, false, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String, false},
-      {"no value", false, true, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String, false},
-      {"no data", false, false, true, TypedValueKind_Scalar, DbValueType_String, DbValueType_String, false},
-      {"a list", false, false, false, TypedValueKind_List, DbValueType_String, DbValueType_String, false},
-      {"a number where text is said", false, false, false, TypedValueKind_Scalar, DbValueType_String,
-       DbValueType_Int32, false},
-      {"text where a number is said", false, false, false, TypedValueKind_Scalar, DbValueType_Int32,
-       DbValueType_String, false},
-      {"a hole in the list", false, false, false, TypedValueKind_Scalar, DbValueType_String,
-       DbValueType_String, true},
+      {"no name", true, false, false, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String},
+      {"no value", false, true, false, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String},
+      {"no data", false, false, true, false, TypedValueKind_Scalar, DbValueType_String, DbValueType_String},
+      {"a list", false, false, false, false, TypedValueKind_List, DbValueType_String, DbValueType_String},
+      {"a number where text is said", false, false, false, false, TypedValueKind_Scalar, DbValueType_String,
+       DbValueType_Int32},
+      {"text where a number is said", false, false, false, false, TypedValueKind_Scalar, DbValueType_Int32,
+       DbValueType_String},
+      {"a hole in the list", false, false, false, true, TypedValueKind_Scalar, DbValueType_String,
+       DbValueType_String},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -860,7 +864,7 @@ TEST(KeptLogon, FileDsnPathsWithSpecialCharacters) {
                                   std::string("a=b.dsn"), std::string(" ab.dsn")}) {
     SCOPED_TRACE(name);
     const CallLog log("kept_path.log");
-    const std::string path = folder + "/" + name;
+    const std::string path = folder + "/" += name;
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         << "[ODBC]\nDRIVER=" << Setting("OVDB_TEST_SCRIPTED_DRIVER") << "\nScriptFolder=" << folder
         << "\nLog=" << ToUtf8(log.Path()) << "\n";
@@ -955,7 +959,7 @@ TEST(KeptLogon, ATrustedTypedStringForAnotherAccountNeverRunsAsTheProcess) {
     SCOPED_TRACE(ToUtf8(pairs));
     const CallLog log("kept_trusted_typed.log");
     HostLogon logon;
-    logon.Text(u"Connection String", u"DSN=" + dsn + pairs + u";Log=" + log.Path());
+    logon.Text(u"Connection String", (u"DSN=" + dsn).append(pairs).append(u";Log=").append(log.Path()));
     const LogonAnswer answer = LogOn(logon.get());
 #ifndef _WIN32
     EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << DriverConnectInput(log.Text());
