@@ -876,6 +876,14 @@ TEST(KeptLogon, FileDsnPathsWithSpecialCharacters) {
       EXPECT_EQ(ServerName(answer.server).value_or(u"(failed)"), HostPath(path));
       const LogonAnswer again = LogOn(answer.completed);
       EXPECT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+      DbLogonInfo* dialog = nullptr;
+      ASSERT_EQ(DbFetchLogonUIInfo(nullptr, answer.completed, nullptr, u"en", &dialog), 0u);
+      {
+        const LogonAnswer reopened = LogOn(dialog);
+        EXPECT_EQ(reopened.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(reopened.AllErrorText());
+        EXPECT_EQ(ServerName(reopened.server).value_or(u"(failed)"), HostPath(path));
+      }
+      DbFreeLogonInfo(dialog);
     }
     std::remove(path.c_str());
   }
