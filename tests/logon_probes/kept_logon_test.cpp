@@ -399,6 +399,29 @@ TEST(KeptLogon, ASavedLogonReopenedInTheDialogLogsOnTheSame) {
   }
 }
 
+// A saved logon whose account stands under the short names that the logon also reads: reopened in
+// the dialog it still carries them.
+TEST(KeptLogon, ShortNamesSurviveTheDialog) {
+  const StartedDriver driver;
+  const CallLog log("kept_short.log");
+  HostLogon saved;
+  saved.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
+      .Text(u"UID", u"ann")
+      .Text(u"PWD", u"Zj1")
+      .Text(u"Log", log.Path());
+  const LogonAnswer first = LogOn(saved.get());
+  ASSERT_EQ(first.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(first.AllErrorText());
+  const std::string sent = DriverConnectInput(log.Text());
+  EXPECT_EQ(ValuesOf(sent, "UID"), std::vector<std::string>{"ann"}) << sent;
+  EXPECT_EQ(ValuesOf(sent, "PWD"), std::vector<std::string>{"Zj1"}) << sent;
+  DbLogonInfo* dialog = nullptr;
+  ASSERT_EQ(DbFetchLogonUIInfo(nullptr, first.completed, nullptr, u"en", &dialog), 0u);
+  EXPECT_EQ(PropertyText(dialog->properties, u"User ID"), u"ann");
+  EXPECT_EQ(PropertyText(dialog->properties, u"Password"), u"Zj1");
+  DbFreeLogonInfo(dialog);
+  ExpectNotInTrace(u"Zj1");
+}
+
 // Host property names in another case and switches as numbers reach the driver as the host meant.
 TEST(KeptLogon, NamesInOtherCaseAndSwitchesAsNumbers) {
   const StartedDriver driver;
