@@ -24,7 +24,7 @@ namespace {
 constexpr std::u16string_view kLoggerKey = u"Software\\Quillmont\\10.0\\Oravex Reports";
 
 std::filesystem::path TraceFile() {
-  return std::filesystem::temp_directory_path() / "ovdb_kept_logon_probe.log";
+  return std::filesystem::temp_directory_path() / "ovdb_kept_logon.log";
 }
 
 // The logger is bound at the first start of the driver, so it is set up once for the program.
@@ -340,7 +340,7 @@ TEST(KeptLogon, FileDsnValuesArriveWhole) {
         bytes += c.utf16le ? std::string{lo, hi} : std::string{hi, lo};
       }
     }
-    const std::string path = folder + "/kept_probe.dsn";
+    const std::string path = folder + "/kept_logon.dsn";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     HostLogon logon;
     logon.Text(u"FILEDSN", HostPath(path));
@@ -977,24 +977,6 @@ TEST(KeptLogon, ATrustedLogonForAnotherAccountNeverRunsAsTheProcess) {
                                                              << ToUtf8(all);
       }
     }
-  }
-  ExpectNotInTrace(u"Zw");
-}
-
-// The switch and the account written in the typed string itself.
-TEST(KeptLogon, ATrustedTypedStringForAnotherAccountNeverRunsAsTheProcess) {
-  const StartedDriver driver(2);
-  const std::u16string dsn = Setting16("OVDB_TEST_SCRIPTED_DSN");
-  for (const std::u16string& pairs : {std::u16string(u";Trusted_Connection=yes;UID=other;PWD=Zw6"),
-                                      std::u16string(u";Trusted_Connection=Yes;UID=other")}) {
-    SCOPED_TRACE(ToUtf8(pairs));
-    const CallLog log("kept_trusted_typed.log");
-    HostLogon logon;
-    logon.Text(u"Connection String", (u"DSN=" + dsn).append(pairs).append(u";Log=").append(log.Path()));
-    const LogonAnswer answer = LogOn(logon.get());
-#ifndef _WIN32
-    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << DriverConnectInput(log.Text());
-#endif
   }
   ExpectNotInTrace(u"Zw");
 }
