@@ -952,8 +952,10 @@ TEST(KeptLogon, ATrustedLogonForAnotherAccountNeverRunsAsTheProcess) {
       {"no password",
        [](HostLogon& l) { l.Boolean(u"Trusted_Connection", true).Text(u"User ID", u"other"); }},
   };
-  for (const bool typed : {false, true}) {
-    for (const auto& c : cases) {
+  for (const auto& c : cases) {
+    // The road of a typed string fails as the data-source road does, with the same reasons.
+    std::u16string dataSourceReasons;
+    for (const bool typed : {false, true}) {
       SCOPED_TRACE(std::string(typed ? "typed string, " : "data source, ") + c.what);
       const CallLog log("kept_trusted_other.log");
       HostLogon logon;
@@ -967,6 +969,12 @@ TEST(KeptLogon, ATrustedLogonForAnotherAccountNeverRunsAsTheProcess) {
       EXPECT_EQ(sent.find("Zw"), std::string::npos) << sent;
 #ifndef _WIN32
       EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << sent;
+      EXPECT_FALSE(answer.AllErrorText().empty());
+      EXPECT_EQ(sent.find("SQLDriverConnect"), std::string::npos) << "connected as the process";
+      if (typed)
+        EXPECT_EQ(ToUtf8(answer.AllErrorText()), ToUtf8(dataSourceReasons));
+      else
+        dataSourceReasons = answer.AllErrorText();
 #endif
       EXPECT_EQ(answer.AllErrorText().find(u"Zw"), std::u16string::npos);
       if (answer.completed) {

@@ -178,36 +178,42 @@ class LogonAttempt {
   }
 
   // A trusted connection authenticates with the system's account, so the account and its password
-  // never reach the database, under whichever of their names they were given. A host that runs its
-  // users' logons as their own accounts names another account to be entered for the connect; one
-  // that cannot be entered fails the logon, since running it as the process's account would open
-  // the connection as someone else.
+  // never reach the database, under whichever of their names they were given.
   void TakeOperatingSystemAccount() {
     trusted_ = TakeTrustedConnectionSwitch(*working_);
     if (!trusted_) return;
-    if (!sessionIdentity_ && GetInitMode() == HostKind_ImpersonatesUser) {
-      DbPropertyPtr account = FindLogonAliasDeep(*working_, LogonAlias::User);
-      DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
-      const std::u16string accountText = account ? GetPropertyText(*account) : std::u16string();
-      const std::u16string passwordText = password ? GetPropertyText(*password) : std::u16string();
-      if (!accountText.empty() && !IsCurrentWindowsUser(accountText)) {
-        // A password under a name that no password goes by cannot be told from any other setting,
-        // so the account counts as given without one.
-        accountIdentity_ =
-            passwordText.empty()
-                ? MakeUnenterableAccountIdentity(accountText, locale_)
-                : MakeAccountIdentity(
-                      std::make_unique<CCredentialManager>(accountText, passwordText, locale_), locale_);
-        keptAccount_ = std::move(account);
-        keptPassword_ = std::move(password);
-      }
-    }
+    TakeAccountToEnter();
     RemoveLogonAccount(*working_);
+  }
+
+  // A host that runs its users' logons as their own accounts names another account to be entered
+  // for the connect, on every road of a trusted logon. One that cannot be entered fails the logon,
+  // since running it as the process's account would open the connection as someone else.
+  void TakeAccountToEnter() {
+    if (sessionIdentity_ || GetInitMode() != HostKind_ImpersonatesUser) return;
+    DbPropertyPtr account = FindLogonAliasDeep(*working_, LogonAlias::User);
+    DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
+    const std::u16string accountText = account ? GetPropertyText(*account) : std::u16string();
+    const std::u16string passwordText = password ? GetPropertyText(*password) : std::u16string();
+    if (accountText.empty() || IsCurrentWindowsUser(accountText)) return;
+    // A password under a name that no password goes by cannot be told from any other setting, so
+    // the account counts as given without one.
+    accountIdentity_ =
+        passwordText.empty()
+            ? MakeUnenterableAccountIdentity(accountText, locale_)
+            : MakeAccountIdentity(std::make_unique<CCredentialManager>(accountText, passwordText, locale_),
+                                  locale_);
+    keptAccount_ = std::move(account);
+    keptPassword_ = std::move(password);
   }
 
   // ---- A logon through a database's own dialog or a typed connection string ----
 
   std::u16string NativeConnectionString() {
+    // The switch stays in the logon: this road's dialogs read it themselves to leave the account
+    // out of the string.
+    const DbProperty* trusted = FindProperty(*working_, logon_property::TrustedConnection, false);
+    if (trusted && GetPropertyBoolean(*trusted, false)) TakeAccountToEnter();
     std::optional<std::u16string> connectionString =
         NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
     if (connectionString) return std::move(*connectionString);
