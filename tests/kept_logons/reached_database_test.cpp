@@ -2,12 +2,16 @@
 // the database's own SQL.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ovdb/ovdb.h"
 #include "tests/logon/host_logon.h"
 #include "tests/query/query_session.h"
+#include "tests/support/test_databases.h"
 
 namespace ovdb::logon_testing {
 namespace {
@@ -109,25 +113,78 @@ TEST(ReachedDatabase, ADatabaseNamedBesideTheDataSourceIsKept) {
   }
 }
 
-// A typed string that names only the data source, with the account and the database as properties
-// beside it: the logon reaches that database as that account.
+// A typed string that names only the data source, with the account and a database as properties
+// beside it: the logon reaches that database as that account, or fails saying which database the
+// driver opened instead, and never answers as done in another. Naming the data source's own
+// database always logs on.
 TEST(ReachedDatabase, PropertiesBesideATypedDataSourceString) {
   const StartedDriver driver;
   for (const Server& server : kServers) {
-    SCOPED_TRACE(server.name);
-    HostLogon logon;
-    logon.Text(u"Connection String", u"DSN=" + Of(server, "DSN"))
-        .Text(u"User ID", Of(server, "USER"))
-        .Text(u"Password", Of(server, "PASSWORD"))
-        .Text(u"Database", Of(server, "OTHER_DATABASE"));
-    const LogonAnswer answer = LogOn(logon.get());
-    ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
-    const std::u16string where = FirstValue(answer.server, server.whereQuery);
-    EXPECT_EQ(where.substr(0, where.find(u'/')), Of(server, "OTHER_DATABASE")) << ToUtf8(where);
-    const LogonAnswer again = LogOn(answer.completed);
-    ASSERT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
-    EXPECT_EQ(FirstValue(again.server, server.whereQuery), where) << "the completed logon";
+    for (const char* named : {"OTHER_DATABASE", "DATABASE"}) {
+      SCOPED_TRACE(std::string(server.name) + ", " + named);
+      const std::u16string database = Of(server, named);
+      HostLogon logon;
+      logon.Text(u"Connection String", u"DSN=" + Of(server, "DSN"))
+          .Text(u"User ID", Of(server, "USER"))
+          .Text(u"Password", Of(server, "PASSWORD"))
+          .Text(u"Database", database);
+      const LogonAnswer answer = LogOn(logon.get());
+      if (answer.result != DbErr_NoError && database != Of(server, "DATABASE")) {
+        EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
+        const std::u16string why = answer.AllErrorText();
+        EXPECT_NE(why.find(u"'" + database + u"'"), std::u16string::npos) << ToUtf8(why);
+        EXPECT_NE(why.find(u"'" + Of(server, "DATABASE") + u"'"), std::u16string::npos) << ToUtf8(why);
+        EXPECT_EQ(PropertyText(answer.completed->properties, u"Database"), database);
+        continue;
+      }
+      ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+      const std::u16string where = FirstValue(answer.server, server.whereQuery);
+      EXPECT_EQ(where.substr(0, where.find(u'/')), database) << ToUtf8(where);
+      const LogonAnswer again = LogOn(answer.completed);
+      ASSERT_EQ(again.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(again.AllErrorText());
+      EXPECT_EQ(FirstValue(again.server, server.whereQuery), where) << "the completed logon";
+    }
   }
+}
+
+// The same through a driver whose current database is scripted: a logon that names another one
+// fails and keeps the name it was given; one that names the opened database in other letters logs
+// on and takes the driver's spelling; one that names none logs on wherever the driver goes, with
+// none in its completed logon.
+TEST(ReachedDatabase, ALogonNeverAnswersAsDoneInAnotherDatabase) {
+  const StartedDriver driver;
+  const std::string script = Setting("OVDB_TEST_SCRIPTED_FOLDER") + "/reached_database.script";
+  std::ofstream(testing::LocalPath(script), std::ios::binary | std::ios::trunc)
+      << "Attr.SQL_ATTR_CURRENT_CATALOG=sales\n";
+  const struct {
+    const char16_t* named;
+    DbResult result;
+    std::optional<std::u16string> kept;  // the completed logon's database
+  } cases[] = {
+      {u"stock", DbErr_LogonFailed, u"stock"},
+      {u"SALES", DbErr_NoError, u"sales"},
+      {u"", DbErr_NoError, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.named));
+    HostLogon logon;
+    logon
+        .Text(u"Connection String",
+              u"DSN=" + Setting16("OVDB_TEST_SCRIPTED_DSN") + u";Script={" + ToUtf16(script) + u"}")
+        .Text(u"Database", c.named);
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_EQ(answer.result, c.result) << ToUtf8(answer.AllErrorText());
+    if (c.result != DbErr_NoError) {
+      EXPECT_EQ(answer.server, nullptr);
+      EXPECT_NE(answer.AllErrorText().find(u"'stock'"), std::u16string::npos)
+          << ToUtf8(answer.AllErrorText());
+      EXPECT_NE(answer.AllErrorText().find(u"'sales'"), std::u16string::npos)
+          << ToUtf8(answer.AllErrorText());
+    }
+    ASSERT_NE(answer.completed, nullptr);
+    EXPECT_EQ(PropertyText(answer.completed->properties, u"Database"), c.kept);
+  }
+  std::remove(testing::LocalPath(script).c_str());
 }
 
 // With a logon of the right password open, one with a wrong password on each road is refused.

@@ -20,6 +20,7 @@
 #include "dbdll/src/value_access.h"
 #include "src/connection_string_values.h"
 #include "src/string_table.h"
+#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
@@ -216,13 +217,38 @@ class LogonAttempt {
     if (trusted && GetPropertyBoolean(*trusted, false)) TakeAccountToEnter();
     std::optional<std::u16string> connectionString =
         NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
-    if (connectionString) return std::move(*connectionString);
+    if (connectionString) {
+      TakeDatabaseToCheck();
+      return std::move(*connectionString);
+    }
     // Both are the user's to mend, so the chain says which: a logon left with no connection string
     // names nothing to connect to, and one whose string does not parse is refused whole.
     const DbProperty* given = FindProperty(*completed_, logon_property::ConnectionString, false);
     if (!given || GetPropertyText(*given).empty())
       FailWithInternalError(Text::NoDsnInConnectionString, locale_);
     FailWithInternalError(Text::InvalidConnectionString, locale_);
+  }
+
+  // The dialog of a driver that no identification knows writes the database under a keyword of its
+  // own, which that driver may not read; it then connects without complaint to the data source's
+  // default database. The database the logon names is kept, to be held against the one opened.
+  void TakeDatabaseToCheck() {
+    if (identifier_.GetLogonKind() != LogonKind_NativeDriver) return;
+    if (const DbProperty* database = FindProperty(*completed_, logon_property::Database, false))
+      requestedDatabase_ = GetPropertyText(*database);
+  }
+
+  // A logon never answers as done in another database than the one it names. Names are compared
+  // without regard to case, as drivers of servers that ignore it may answer in another.
+  void CheckDatabaseOpened(CConnection& connection) {
+    if (requestedDatabase_.empty()) return;
+    const std::u16string catalog = connection.GetCurrentCatalog();
+    if (catalog.empty() || TQLib201::EqualsNoCase(catalog, requestedDatabase_)) return;
+    LogonFailure failure;
+    failure.errors = CreateErrorInfo(
+        DbErr_LogonFailed, TQLib201::FillPlaceholders(LoadResourceString(Text::OtherDatabaseOpened, locale_),
+                                                      {requestedDatabase_, catalog}));
+    throw failure;
   }
 
   // ---- Connecting ----
@@ -246,6 +272,7 @@ class LogonAttempt {
       if (errors.errors.empty()) errors = MakeInternalError(Text::NoMessageFromServer);
       throw errors;
     }
+    CheckDatabaseOpened(*connection);
     FillCurrentDatabase(*connection);
     return connection;
   }
@@ -298,6 +325,8 @@ class LogonAttempt {
   DbPropertyCollection* completed_ = nullptr;
   ServerIdentifier identifier_;
   LogonUIHandler* handler_ = nullptr;
+  // The database that a logon through a driver's own dialog names, empty when none is checked.
+  std::u16string requestedDatabase_;
   bool useDsnProperties_ = false;
   bool trusted_ = false;
 };
