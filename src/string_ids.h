@@ -98,6 +98,8 @@ enum class Text : uint32_t {
   // A stored procedure's record whose name, "Proc()" for one, leaves no procedure to call; answered
   // as DbErr_InvalidArgument.
   NoProcedureName = 80,
+  // A logon whose driver opened another database than the one the logon names.
+  OtherDatabaseOpened = 81,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

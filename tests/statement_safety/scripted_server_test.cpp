@@ -185,12 +185,17 @@ TEST_F(ScriptedServer, AServerNamedMySqlOrMariaDbGetsItsOwnLiterals) {
   real.Run(u"DROP TABLE IF EXISTS dbms_rows");
 }
 
-// The current catalog arrives whole in the completed logon, however long its name.
+// The current catalog arrives whole in the completed logon, however long its name. The logon names
+// it in other letters, which the driver's answer then replaces.
 TEST_F(ScriptedServer, TheCurrentCatalogIsReadWhole) {
   for (const std::size_t length : {127u, 128u, 300u}) {
     std::string catalog;
-    for (std::size_t i = 0; i < length; ++i) catalog += static_cast<char>('a' + i % 26);
-    ASSERT_NO_FATAL_FAILURE(LogOn({"Attr.SQL_ATTR_CURRENT_CATALOG=" + catalog}, {}, u"other"));
+    std::u16string named;
+    for (std::size_t i = 0; i < length; ++i) {
+      catalog += static_cast<char>('a' + i % 26);
+      named += static_cast<char16_t>('A' + i % 26);
+    }
+    ASSERT_NO_FATAL_FAILURE(LogOn({"Attr.SQL_ATTR_CURRENT_CATALOG=" + catalog}, {}, named));
     EXPECT_EQ(logon_testing::PropertyText(logon_->completed->properties, u"Database"), ToUtf16(catalog));
   }
 }

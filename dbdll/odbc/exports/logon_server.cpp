@@ -20,6 +20,7 @@
 #include "dbdll/src/value_access.h"
 #include "src/connection_string_values.h"
 #include "src/string_table.h"
+#include "tqlib/tqlib.h"
 
 namespace ovdb {
 namespace {
@@ -178,45 +179,76 @@ class LogonAttempt {
   }
 
   // A trusted connection authenticates with the system's account, so the account and its password
-  // never reach the database, under whichever of their names they were given. A host that runs its
-  // users' logons as their own accounts names another account to be entered for the connect; one
-  // that cannot be entered fails the logon, since running it as the process's account would open
-  // the connection as someone else.
+  // never reach the database, under whichever of their names they were given.
   void TakeOperatingSystemAccount() {
     trusted_ = TakeTrustedConnectionSwitch(*working_);
     if (!trusted_) return;
-    if (!sessionIdentity_ && GetInitMode() == HostKind_ImpersonatesUser) {
-      DbPropertyPtr account = FindLogonAliasDeep(*working_, LogonAlias::User);
-      DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
-      const std::u16string accountText = account ? GetPropertyText(*account) : std::u16string();
-      const std::u16string passwordText = password ? GetPropertyText(*password) : std::u16string();
-      if (!accountText.empty() && !IsCurrentWindowsUser(accountText)) {
-        // A password under a name that no password goes by cannot be told from any other setting,
-        // so the account counts as given without one.
-        accountIdentity_ =
-            passwordText.empty()
-                ? MakeUnenterableAccountIdentity(accountText, locale_)
-                : MakeAccountIdentity(
-                      std::make_unique<CCredentialManager>(accountText, passwordText, locale_), locale_);
-        keptAccount_ = std::move(account);
-        keptPassword_ = std::move(password);
-      }
-    }
+    TakeAccountToEnter();
     RemoveLogonAccount(*working_);
+  }
+
+  // A host that runs its users' logons as their own accounts names another account to be entered
+  // for the connect, on every road of a trusted logon. One that cannot be entered fails the logon,
+  // since running it as the process's account would open the connection as someone else.
+  void TakeAccountToEnter() {
+    if (sessionIdentity_ || GetInitMode() != HostKind_ImpersonatesUser) return;
+    DbPropertyPtr account = FindLogonAliasDeep(*working_, LogonAlias::User);
+    DbPropertyPtr password = FindLogonAliasDeep(*working_, LogonAlias::Password);
+    const std::u16string accountText = account ? GetPropertyText(*account) : std::u16string();
+    const std::u16string passwordText = password ? GetPropertyText(*password) : std::u16string();
+    if (accountText.empty() || IsCurrentWindowsUser(accountText)) return;
+    // A password under a name that no password goes by cannot be told from any other setting, so
+    // the account counts as given without one.
+    accountIdentity_ =
+        passwordText.empty()
+            ? MakeUnenterableAccountIdentity(accountText, locale_)
+            : MakeAccountIdentity(std::make_unique<CCredentialManager>(accountText, passwordText, locale_),
+                                  locale_);
+    keptAccount_ = std::move(account);
+    keptPassword_ = std::move(password);
   }
 
   // ---- A logon through a database's own dialog or a typed connection string ----
 
   std::u16string NativeConnectionString() {
+    // The switch stays in the logon: this road's dialogs read it themselves to leave the account
+    // out of the string.
+    const DbProperty* trusted = FindProperty(*working_, logon_property::TrustedConnection, false);
+    if (trusted && GetPropertyBoolean(*trusted, false)) TakeAccountToEnter();
     std::optional<std::u16string> connectionString =
         NativeLogonConnectionString(*handler_, *working_, *completed_, locale_);
-    if (connectionString) return std::move(*connectionString);
+    if (connectionString) {
+      TakeDatabaseToCheck();
+      return std::move(*connectionString);
+    }
     // Both are the user's to mend, so the chain says which: a logon left with no connection string
     // names nothing to connect to, and one whose string does not parse is refused whole.
     const DbProperty* given = FindProperty(*completed_, logon_property::ConnectionString, false);
     if (!given || GetPropertyText(*given).empty())
       FailWithInternalError(Text::NoDsnInConnectionString, locale_);
     FailWithInternalError(Text::InvalidConnectionString, locale_);
+  }
+
+  // The dialog of a driver that no identification knows writes the database under a keyword of its
+  // own, which that driver may not read; it then connects without complaint to the data source's
+  // default database. The database the logon names is kept, to be held against the one opened.
+  void TakeDatabaseToCheck() {
+    if (identifier_.GetLogonKind() != LogonKind_NativeDriver) return;
+    if (const DbProperty* database = FindProperty(*completed_, logon_property::Database, false))
+      requestedDatabase_ = GetPropertyText(*database);
+  }
+
+  // A logon never answers as done in another database than the one it names. Names are compared
+  // without regard to case, as drivers of servers that ignore it may answer in another.
+  void CheckDatabaseOpened(CConnection& connection) {
+    if (requestedDatabase_.empty()) return;
+    const std::u16string catalog = connection.GetCurrentCatalog();
+    if (catalog.empty() || TQLib201::EqualsNoCase(catalog, requestedDatabase_)) return;
+    LogonFailure failure;
+    failure.errors = CreateErrorInfo(
+        DbErr_LogonFailed, TQLib201::FillPlaceholders(LoadResourceString(Text::OtherDatabaseOpened, locale_),
+                                                      {requestedDatabase_, catalog}));
+    throw failure;
   }
 
   // ---- Connecting ----
@@ -240,6 +272,7 @@ class LogonAttempt {
       if (errors.errors.empty()) errors = MakeInternalError(Text::NoMessageFromServer);
       throw errors;
     }
+    CheckDatabaseOpened(*connection);
     FillCurrentDatabase(*connection);
     return connection;
   }
@@ -292,6 +325,8 @@ class LogonAttempt {
   DbPropertyCollection* completed_ = nullptr;
   ServerIdentifier identifier_;
   LogonUIHandler* handler_ = nullptr;
+  // The database that a logon through a driver's own dialog names, empty when none is checked.
+  std::u16string requestedDatabase_;
   bool useDsnProperties_ = false;
   bool trusted_ = false;
 };

@@ -101,6 +101,9 @@ constexpr EnglishText kEnglish[] = {
      u"The logon names the account '%1' but gives no password for it under a name that stands for a "
      u"password (such as \"Password\" or \"PWD\"), so the system cannot log on as that account."},
     {Text::NoProcedureName, u"The record of a stored procedure names no procedure."},
+    {Text::OtherDatabaseOpened,
+     u"The logon names the database '%1', but the ODBC driver opened the database '%2'. Name the "
+     u"database in the connection string under the keyword that the driver reads."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

@@ -59,6 +59,22 @@ TEST_F(AccountLogon, ConnectsAsTheAccountAndLeavesIt) {
   EXPECT_EQ(name->find(u"s3cret"), std::u16string::npos) << ToUtf8(*name);
 }
 
+// A typed connection string beside the switch and the account is entered the same way.
+TEST_F(AccountLogon, ATypedStringEntersTheAccountToo) {
+  HostLogon logon;
+  logon.Text(u"Connection String", u"DSN=" + Setting16("OVDB_TEST_SCRIPTED_DSN") + u";Log=" + log_.Path())
+      .Boolean(u"Trusted_Connection", true)
+      .Text(u"User ID", u"SALES\\alice")
+      .Text(u"Password", u"s3cret");
+  const LogonAnswer answer = LogOn(logon.get());
+  ASSERT_EQ(answer.result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(answer.AllErrorText());
+  EXPECT_EQ(system_.logOnAttempts, 1);
+  EXPECT_FALSE(system_.impersonating) << "the thread must be itself again";
+  const std::string sent = Sent();
+  EXPECT_EQ(sent.find("alice"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("s3cret"), std::string::npos) << sent;
+}
+
 TEST_F(AccountLogon, TheProcesssOwnAccountIsNotEnteredAgain) {
   system_.processUser = u"Service";
   const LogonAnswer answer = LogOnAs(u"SERVICE", u"s3cret");
