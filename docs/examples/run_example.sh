@@ -5,19 +5,27 @@
 # driver and file rather than its data source: its driver loses memory that it allocates while it
 # reads a data source's settings, which the sanitizers would count against the example.
 #   run_example.sh PROGRAM sqlite|postgres|mariadb
+# A test may match the output only, so a failure must show in it.
 set -euo pipefail
 program=$1
 case $2 in
   sqlite)
     file=${OVDB_TEST_SQLITE_FILE:?start the test databases first}
-    exec "$program" "Connection String=DRIVER=OVDB SQLite;Database=$file"
+    properties=("Connection String=DRIVER=OVDB SQLite;Database=$file")
     ;;
-  postgres) prefix=OVDB_TEST_POSTGRES ;;
-  mariadb) prefix=OVDB_TEST_MARIADB ;;
+  postgres | mariadb)
+    prefix=OVDB_TEST_${2^^}
+    dsn=${prefix}_DSN user=${prefix}_USER password=${prefix}_PASSWORD
+    properties=("DSN=${!dsn:?start the test databases first}" "User ID=${!user}" "Password=${!password}")
+    ;;
   *)
     echo "unknown database: $2" >&2
     exit 2
     ;;
 esac
-dsn=${prefix}_DSN user=${prefix}_USER password=${prefix}_PASSWORD
-exec "$program" "DSN=${!dsn:?start the test databases first}" "User ID=${!user}" "Password=${!password}"
+status=0
+"$program" "${properties[@]}" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "example: failed with status $status"
+  exit "$status"
+fi
