@@ -27,40 +27,51 @@ typedef struct Case {
   const char* column;
   uint32_t describedType; /* the case holds where the rowset describes the column so */
   const HostBuffer* buffer;
-  uint16_t bound;       /* DbBindToFieldEx's *bound */
-  uint32_t recordBound; /* the binding record's bound */
-  uint32_t type;        /* the type that the read reports */
-  uint32_t kind;        /* the kind; kNoKind where a directly written value reports none */
-  const char* value;    /* what the read left, as PrintValue writes it */
+  uint16_t bound;            /* DbBindToFieldEx's *bound */
+  uint32_t recordBound;      /* the binding record's bound */
+  uint32_t type;             /* the type that the read reports */
+  uint32_t kind;             /* the kind; kNoKind where a directly written value reports none */
+  const char* value;         /* what the read left, as PrintValue writes it */
+  DbBool keepBigIntAsDouble; /* the query's option */
 } Case;
 
 enum { kNoKind = 99 };
 
 static const Case kCases[] = {
-    {"c_int", DbValueType_Int32, &kOwn, 1, 1, DbValueType_Int32, kNoKind, "7"},
-    {"c_int", DbValueType_Int32, &kDouble, 0, 1, DbValueType_Int32, DbValueKind_HostBuffer, "7"},
-    {"c_bigint", DbValueType_Int64, &kOwn, 0, 1, DbValueType_Int64, DbValueKind_HostBuffer, "9000000000"},
-    {"c_bigint", DbValueType_Int64, &kDouble, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "900000000000"},
-    {"c_double", DbValueType_Double, &kOwn, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "250"},
-    {"c_double", DbValueType_Double, &kNone, 0, 1, DbValueType_Double, DbValueKind_HostBuffer, "2.5"},
+    /* Described as a 16-bit integer of 4 bytes, read as a 32-bit one. */
+    {"c_smallint", DbValueType_Int16, &kOwn, 0, 1, DbValueType_Int32, DbValueKind_HostBuffer, "-3", 0},
+    {"c_int", DbValueType_Int32, &kOwn, 1, 1, DbValueType_Int32, kNoKind, "7", 0},
+    {"c_int", DbValueType_Int32, &kDouble, 0, 1, DbValueType_Int32, DbValueKind_HostBuffer, "7", 0},
+    {"c_bigint", DbValueType_Int64, &kOwn, 0, 1, DbValueType_Int64, DbValueKind_HostBuffer, "9000000000", 0},
+    {"c_bigint", DbValueType_Int64, &kDouble, 1, 1, DbValueType_Double, DbValueKind_HostBuffer,
+     "900000000000", 0},
+    /* keepBigIntAsDouble makes the column a double column, with a double's binding. */
+    {"c_bigint", DbValueType_Double, &kNone, 0, 1, DbValueType_Double, DbValueKind_HostBuffer, "9000000000",
+     1},
+    {"c_bigint", DbValueType_Double, &kOwn, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "900000000000",
+     1},
+    {"c_double", DbValueType_Double, &kOwn, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "250", 0},
+    {"c_double", DbValueType_Double, &kNone, 0, 1, DbValueType_Double, DbValueKind_HostBuffer, "2.5", 0},
     {"c_decimal", DbValueType_Decimal, &kOwn, 0, 1, DbValueType_Decimal, DbValueKind_HostBuffer,
-     "decimal 123 scale 1"},
-    {"c_decimal", DbValueType_Decimal, &kDouble, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "1230"},
+     "decimal 123 scale 1", 0},
+    {"c_decimal", DbValueType_Decimal, &kDouble, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "1230", 0},
     {"c_decimal", DbValueType_Decimal, &kNone, 0, 1, DbValueType_Decimal, DbValueKind_DriverMemory,
-     "decimal 123 scale 1"},
+     "decimal 123 scale 1", 0},
     /* SQLite keeps 12.30 as a floating-point number, and its driver describes a DECIMAL column as text. */
-    {"c_decimal", DbValueType_String, &kOwn, 1, 1, DbValueType_String, kNoKind, "\"12.3\""},
-    {"c_decimal", DbValueType_String, &kDouble, 0, 1, DbValueType_String, DbValueKind_DriverMemory, "\"12.3\""},
-    {"c_varchar", DbValueType_String, &kOwn, 1, 1, DbValueType_String, kNoKind, "\"abcdefghijklmnop\""},
+    {"c_decimal", DbValueType_String, &kOwn, 1, 1, DbValueType_String, kNoKind, "\"12.3\"", 0},
+    {"c_decimal", DbValueType_String, &kDouble, 0, 1, DbValueType_String, DbValueKind_DriverMemory,
+     "\"12.3\"", 0},
+    {"c_varchar", DbValueType_String, &kOwn, 1, 1, DbValueType_String, kNoKind, "\"abcdefghijklmnop\"", 0},
     {"c_varchar", DbValueType_String, &kShortText, 0, 1, DbValueType_String, DbValueKind_DriverMemory,
-     "\"abcdefghijklmnop\""},
+     "\"abcdefghijklmnop\"", 0},
     {"c_varchar", DbValueType_String, &kLongerText, 0, 1, DbValueType_String, DbValueKind_DriverMemory,
-     "\"abcdefghijklmnop\""},
+     "\"abcdefghijklmnop\"", 0},
     {"c_text", DbValueType_Memo, &kOwn, 0, 0, DbValueType_Memo, DbValueKind_DriverMemory,
-     "\"a long text of some length\""},
-    {"c_date", DbValueType_Date, &kOwn, 0, 1, DbValueType_Date, DbValueKind_DriverMemory, "day 2460371 seconds 0"},
+     "\"a long text of some length\"", 0},
+    {"c_date", DbValueType_Date, &kOwn, 0, 1, DbValueType_Date, DbValueKind_DriverMemory,
+     "day 2460371 seconds 0", 0},
     {"c_date", DbValueType_Date, &kDate16, 0, 1, DbValueType_Date, DbValueKind_HostBuffer,
-     "day 2460371 seconds 0"},
+     "day 2460371 seconds 0", 0},
 };
 
 /* The value as the row of the table shows it. */
@@ -117,6 +128,7 @@ static int RunCase(DbServerHandle* server, const Case* test) {
   DbFieldBinding* binding = NULL;
   DbFieldBindingRequest request = {0};
   DbReadOptions options = {0, 1, 0};
+  DbQueryOptions queryOptions = {0};
   uint32_t nFields = 0, type = 0, kind = kNoKind;
   uint16_t bound = 0, isNull = 0;
   int outcome = -1;
@@ -124,7 +136,10 @@ static int RunCase(DbServerHandle* server, const Case* test) {
 
   snprintf(sqlText, sizeof sqlText, "SELECT %s FROM docs_binding", test->column);
   sql = Utf16(sqlText);
-  result = DbExecuteQuery(server, DbExecuteMode_Direct, NULL, NULL, sql, NULL, &rowset, NULL, &errors);
+  queryOptions.size = sizeof queryOptions;
+  queryOptions.keepBigIntAsDouble = test->keepBigIntAsDouble;
+  result =
+      DbExecuteQuery(server, DbExecuteMode_Direct, NULL, &queryOptions, sql, NULL, &rowset, NULL, &errors);
   free(sql);
   if (result == DbErr_NoError) result = DbFetchRowsetFields(rowset, &nFields, &fields, &errors);
   if (result == DbErr_NoError && fields[0]->type != test->describedType) {
@@ -148,8 +163,9 @@ static int RunCase(DbServerHandle* server, const Case* test) {
                                 &errors);
     if (result == DbErr_NoError) {
       PrintValue(shown, sizeof shown, type, value, isNull);
-      printf("| %s | %s | *bound %u, bound %u | %s | type %u | kind %u |\n", test->column, test->buffer->name,
-             (unsigned)bound, (unsigned)binding->bound, shown, (unsigned)type, (unsigned)kind);
+      printf("| %s%s | %s | *bound %u, bound %u | %s | type %u | kind %u |\n", test->column,
+             test->keepBigIntAsDouble ? " (keepBigIntAsDouble)" : "", test->buffer->name, (unsigned)bound,
+             (unsigned)binding->bound, shown, (unsigned)type, (unsigned)kind);
       outcome = bound == test->bound && binding->bound == test->recordBound && type == test->type &&
                         kind == test->kind && strcmp(shown, test->value) == 0
                     ? 1
@@ -159,7 +175,8 @@ static int RunCase(DbServerHandle* server, const Case* test) {
                (unsigned)test->recordBound, test->value, (unsigned)test->type, (unsigned)test->kind);
     }
     /* Memory the driver handed out is the host's. */
-    if (result == DbErr_NoError && value != buffer && kind == DbValueKind_DriverMemory) DbFreeFieldValue(value);
+    if (result == DbErr_NoError && value != buffer && kind == DbValueKind_DriverMemory)
+      DbFreeFieldValue(value);
   }
   if (result != DbErr_NoError) Failed(test->column, result, errors);
   DbFreeFieldBinding(binding);
@@ -179,8 +196,8 @@ static int BesideLongColumn(DbServerHandle* server, uint32_t mode) {
   unsigned char buffer[256];
   uint32_t nFields = 0, recordBound = 1;
   uint16_t bound = 1;
-  DbResult result = DbExecuteQuery(server, mode, NULL, NULL, u"SELECT c_varchar, c_text FROM docs_binding", NULL,
-                                   &rowset, NULL, &errors);
+  DbResult result = DbExecuteQuery(server, mode, NULL, NULL, u"SELECT c_varchar, c_text FROM docs_binding",
+                                   NULL, &rowset, NULL, &errors);
   if (result == DbErr_NoError) result = DbFetchRowsetFields(rowset, &nFields, &fields, &errors);
   if (result == DbErr_NoError) {
     request.lookupKind = DbLookupKind_ByNumber;
@@ -192,8 +209,8 @@ static int BesideLongColumn(DbServerHandle* server, uint32_t mode) {
   }
   if (result == DbErr_NoError) {
     recordBound = binding->bound;
-    printf("| c_varchar beside c_text, mode %u | its own type and size | *bound %u, bound %u |\n", (unsigned)mode,
-           (unsigned)bound, (unsigned)recordBound);
+    printf("| c_varchar beside c_text, mode %u | its own type and size | *bound %u, bound %u |\n",
+           (unsigned)mode, (unsigned)bound, (unsigned)recordBound);
   } else {
     Failed("binding beside a long column", result, errors);
   }
@@ -228,8 +245,8 @@ static int CatalogAndRowsetSizes(DbServerHandle* server) {
   fields = NULL;
   nFields = 0;
   if (result == DbErr_NoError)
-    result = DbExecuteQuery(server, DbExecuteMode_Direct, NULL, NULL, u"SELECT c_varchar FROM docs_binding", NULL,
-                            &rowset, NULL, &errors);
+    result = DbExecuteQuery(server, DbExecuteMode_Direct, NULL, NULL, u"SELECT c_varchar FROM docs_binding",
+                            NULL, &rowset, NULL, &errors);
   if (result == DbErr_NoError) result = DbFetchRowsetFields(rowset, &nFields, &fields, &errors);
   if (result == DbErr_NoError && catalogSize <= sizeof buffer) {
     rowsetSize = fields[0]->nBytesInField;
@@ -241,39 +258,60 @@ static int CatalogAndRowsetSizes(DbServerHandle* server) {
     result = DbBindToFieldEx(rowset, &request, &bound, &binding, &errors);
   }
   if (result == DbErr_NoError)
-    result = DbReadRecordEx(rowset, DbReadDirection_First, NULL, &options, &binding, NULL, NULL, 1, &isNull, &type,
-                            &kind, &errors);
+    result = DbReadRecordEx(rowset, DbReadDirection_First, NULL, &options, &binding, NULL, NULL, 1, &isNull,
+                            &type, &kind, &errors);
   if (result == DbErr_NoError && !bound)
     result = DbReadFieldValue(rowset, binding, 0, 0, &value, catalogSize, &isNull, &type, &kind, &errors);
   DbFreeFieldBinding(binding);
   DbFreeFieldList(nFields, fields);
   DbCloseRowset(rowset, NULL);
   if (result != DbErr_NoError) return Failed("the catalog's size in a rowset", result, errors);
-  printf("| c_varchar | nBytesInField %u in the catalog, %u in a rowset | text buffer of the catalog's size: "
-         "*bound %u, kind %u |\n",
-         (unsigned)catalogSize, (unsigned)rowsetSize, (unsigned)bound, (unsigned)kind);
+  printf(
+      "| c_varchar | nBytesInField %u in the catalog, %u in a rowset | text buffer of the catalog's size: "
+      "*bound %u, kind %u |\n",
+      (unsigned)catalogSize, (unsigned)rowsetSize, (unsigned)bound, (unsigned)kind);
   /* Where the two sizes agree (SQLite) the buffer is the column's own and bound. */
   if (catalogSize == rowsetSize) return rowsetSize == 162 && bound == 1 ? 0 : 1;
-  return catalogSize > rowsetSize && rowsetSize == 162 && bound == 0 && kind == DbValueKind_HostBuffer ? 0 : 1;
+  return catalogSize > rowsetSize && rowsetSize == 162 && bound == 0 && kind == DbValueKind_HostBuffer ? 0
+                                                                                                       : 1;
 }
 
 int main(int argc, char** argv) {
   DbServerHandle* server = NULL;
   int status = StartAndLogOn(argc, argv, &server), checked = 0;
-  size_t i;
+  int heldForColumn[sizeof kCases / sizeof *kCases] = {0};
+  size_t i, j;
   uint32_t mode;
   if (status == 0) {
     RunQuietly(server, u"DROP TABLE docs_binding");
-    if (RunStatement(server, u"CREATE TABLE docs_binding (c_int INTEGER, c_bigint BIGINT, c_double DOUBLE PRECISION, "
-                             u"c_decimal DECIMAL(10,2), c_varchar VARCHAR(40), c_text TEXT, c_date DATE)") ||
-        RunStatement(server, u"INSERT INTO docs_binding VALUES (7, 9000000000, 2.5, 12.30, 'abcdefghijklmnop', "
-                             u"'a long text of some length', '2024-03-02')"))
+    if (RunStatement(server,
+                     u"CREATE TABLE docs_binding (c_smallint SMALLINT, c_int INTEGER, c_bigint BIGINT, "
+                     u"c_double DOUBLE PRECISION, "
+                     u"c_decimal DECIMAL(10,2), c_varchar VARCHAR(40), c_text TEXT, c_date DATE)") ||
+        RunStatement(server,
+                     u"INSERT INTO docs_binding VALUES (-3, 7, 9000000000, 2.5, 12.30, 'abcdefghijklmnop', "
+                     u"'a long text of some length', '2024-03-02')"))
       status = 1;
   }
   for (i = 0; status == 0 && i < sizeof kCases / sizeof *kCases; ++i) {
     const int outcome = RunCase(server, &kCases[i]);
     if (outcome < 0) status = 1;
     checked += outcome;
+    /* Cases of one column are counted at its first case. */
+    for (j = 0; outcome > 0 && j <= i; ++j)
+      if (strcmp(kCases[j].column, kCases[i].column) == 0) {
+        ++heldForColumn[j];
+        break;
+      }
+  }
+  /* A column whose description matches none of its cases has not been checked at all. */
+  for (i = 0; status == 0 && i < sizeof kCases / sizeof *kCases; ++i) {
+    for (j = 0; j < i && strcmp(kCases[j].column, kCases[i].column) != 0; ++j) {
+    }
+    if (j == i && heldForColumn[i] == 0) {
+      printf("no case describes %s as the database does\n", kCases[i].column);
+      status = 1;
+    }
   }
   for (mode = DbExecuteMode_Direct; status == 0 && mode <= DbExecuteMode_BindBesideLongColumns; mode += 2)
     status = BesideLongColumn(server, mode);

@@ -1,6 +1,7 @@
 /* What every example host of docs/host.md shares: UTF-8 to UTF-16 and back, printing an error
    chain, a logon from properties given on the command line, and a statement run for its effect.
-   Each example includes this file once; its functions are static inline, so that an example need not use them all. */
+   Each example includes this file once; its functions are static inline, so that an example need not use them
+   all. */
 #ifndef HOST_EXAMPLE_H
 #define HOST_EXAMPLE_H
 
@@ -146,7 +147,8 @@ static inline int StartAndLogOn(int argc, char** argv, DbServerHandle** server) 
 static inline DbResult RunStatement(DbServerHandle* server, const DbChar* sql) {
   DbRowsetHandle* rowset = NULL;
   DbErrorInfo* errors = NULL;
-  DbResult result = DbExecuteQuery(server, DbExecuteMode_Direct, NULL, NULL, sql, NULL, &rowset, NULL, &errors);
+  DbResult result =
+      DbExecuteQuery(server, DbExecuteMode_Direct, NULL, NULL, sql, NULL, &rowset, NULL, &errors);
   DbCloseRowset(rowset, NULL);
   if (result != DbErr_NoError) {
     fputs("statement: ", stderr);

@@ -13,17 +13,19 @@ static int MakeProcedure(DbServerHandle* server) {
   RunQuietly(server, u"DROP PROCEDURE IF EXISTS docs_between");
   RunQuietly(server, u"DROP FUNCTION IF EXISTS docs_between(integer, integer)");
   /* MariaDB */
-  result = DbExecuteQuery(server, DbExecuteMode_Direct, NULL, NULL,
-                          u"CREATE PROCEDURE docs_between(IN lo INT, IN hi INT) SELECT seq AS k, "
-                          u"CAST(CONCAT('n', seq) AS CHAR(10)) AS label FROM seq_1_to_100 WHERE seq BETWEEN lo AND hi",
-                          NULL, &rowset, NULL, &errors);
+  result = DbExecuteQuery(
+      server, DbExecuteMode_Direct, NULL, NULL,
+      u"CREATE PROCEDURE docs_between(IN lo INT, IN hi INT) SELECT seq AS k, "
+      u"CAST(CONCAT('n', seq) AS CHAR(10)) AS label FROM seq_1_to_100 WHERE seq BETWEEN lo AND hi",
+      NULL, &rowset, NULL, &errors);
   DbCloseRowset(rowset, NULL);
   DbFreeErrorInfo(errors);
   if (result == DbErr_NoError) return 0;
   /* PostgreSQL */
-  return RunStatement(server, u"CREATE FUNCTION docs_between(lo integer, hi integer) RETURNS TABLE(k integer, "
-                              u"label varchar(10)) AS 'SELECT g, CAST(''n'' || g AS varchar(10)) FROM "
-                              u"generate_series(lo, hi) g' LANGUAGE sql") == DbErr_NoError
+  return RunStatement(server,
+                      u"CREATE FUNCTION docs_between(lo integer, hi integer) RETURNS TABLE(k integer, "
+                      u"label varchar(10)) AS 'SELECT g, CAST(''n'' || g AS varchar(10)) FROM "
+                      u"generate_series(lo, hi) g' LANGUAGE sql") == DbErr_NoError
              ? 0
              : 1;
 }
@@ -50,22 +52,22 @@ static DbResult PrintRows(DbRowsetHandle* rowset, DbErrorInfo** errors) {
   request.hostValueType = DbValueType_Unset;
   if (result == DbErr_NoError) result = DbBindToFieldEx(rowset, &request, &bound[1], &bindings[1], errors);
   while (result == DbErr_NoError &&
-         (result = DbReadRecordEx(rowset, direction, NULL, &options, bindings, NULL, NULL, 2, nulls, types, kinds,
-                                  errors)) == DbErr_NoError) {
+         (result = DbReadRecordEx(rowset, direction, NULL, &options, bindings, NULL, NULL, 2, nulls, types,
+                                  kinds, errors)) == DbErr_NoError) {
     void* value = label;
     direction = DbReadDirection_Next;
     if (!bound[0]) {
       void* into = &number;
-      result = DbReadFieldValue(rowset, bindings[0], 0, 0, &into, sizeof number, &nulls[0], &types[0], &kinds[0],
-                                errors);
+      result = DbReadFieldValue(rowset, bindings[0], 0, 0, &into, sizeof number, &nulls[0], &types[0],
+                                &kinds[0], errors);
       if (result == DbErr_NoError && into != &number) {
         number = *(const int32_t*)into;
         DbFreeFieldValue(into);
       }
     }
     if (result == DbErr_NoError)
-      result = DbReadFieldValue(rowset, bindings[1], 0, 0, &value, sizeof label, &nulls[1], &types[1], &kinds[1],
-                                errors);
+      result = DbReadFieldValue(rowset, bindings[1], 0, 0, &value, sizeof label, &nulls[1], &types[1],
+                                &kinds[1], errors);
     if (result != DbErr_NoError) break;
     printf("%d ", number);
     PrintUtf16(stdout, nulls[1] ? u"-" : value);
@@ -75,6 +77,19 @@ static DbResult PrintRows(DbRowsetHandle* rowset, DbErrorInfo** errors) {
   DbFreeFieldBinding(bindings[0]);
   DbFreeFieldBinding(bindings[1]);
   return result == DbErr_EndOfData ? DbErr_NoError : result;
+}
+
+static void PrintParameters(DbParameterInfo** parameters, uint32_t nParameters) {
+  static const char* const kDirections[] = {"unknown",      "input",        "output",
+                                            "input-output", "return value", "result column"};
+  uint32_t i;
+  for (i = 0; i < nParameters; ++i) {
+    const uint32_t direction = parameters[i]->direction;
+    printf(i ? ", " : "parameters: ");
+    PrintUtf16(stdout, parameters[i]->name);
+    printf(" (%s)", direction <= DbParameterDirection_ResultColumn ? kDirections[direction] : "?");
+  }
+  if (nParameters) putchar('\n');
 }
 
 static int CallProcedure(DbServerHandle* server) {
@@ -92,16 +107,16 @@ static int CallProcedure(DbServerHandle* server) {
   DbRowsetHandle* rowset = NULL;
   DbErrorInfo* errors = NULL;
   DbResult result = DbFetchTableInfo(server, u"docs_between", &procedure, &errors);
-  if (result == DbErr_NoError && procedure->type != DbTableType_StoredProcedure) result = DbErr_TableInfoFailed;
-  if (result == DbErr_NoError) result = DbFetchTableParameters(server, procedure, &nParameters, &parameters, &errors);
+  if (result == DbErr_NoError && procedure->type != DbTableType_StoredProcedure)
+    result = DbErr_TableInfoFailed;
+  if (result == DbErr_NoError)
+    result = DbFetchTableParameters(server, procedure, &nParameters, &parameters, &errors);
   if (result == DbErr_NoError && nParameters > kMaxParameters) result = DbErr_NotSupported;
 
   /* One value for each parameter, in the parameters' order: the inputs get the host's values; a
      return value and the result's columns, which the catalog may list too, get an empty one. */
   for (i = 0; result == DbErr_NoError && i < nParameters; ++i) {
     const uint32_t direction = parameters[i]->direction;
-    static const char* const kDirections[] = {"unknown", "input", "output", "input-output", "return value",
-                                              "result column"};
     TypedValue empty = {sizeof(TypedValue), TypedValueKind_None, DbValueType_Unset, NULL};
     values[i] = empty;
     if (direction == DbParameterDirection_Input || direction == DbParameterDirection_InputOutput) {
@@ -114,11 +129,8 @@ static int CallProcedure(DbServerHandle* server) {
       values[i].data = &inputs[nInputs++];
     }
     valuePointers[i] = &values[i];
-    printf(i ? ", " : "parameters: ");
-    PrintUtf16(stdout, parameters[i]->name);
-    printf(" (%s)", direction <= DbParameterDirection_ResultColumn ? kDirections[direction] : "?");
   }
-  if (nParameters) putchar('\n');
+  PrintParameters(parameters, nParameters);
   if (result == DbErr_NoError && nInputs != 2) result = DbErr_NotSupported;
 
   if (result == DbErr_NoError) {
@@ -139,8 +151,8 @@ static int CallProcedure(DbServerHandle* server) {
     putchar('\n');
     /* Where the database's dialect calls procedures with markers, the driver binds the definition's
        values to a call of its own; otherwise it runs the text. Give both. */
-    result = DbExecuteQuery(server, DbExecuteMode_StoredProcedure, &query, &options, call, NULL, &rowset, NULL,
-                            &errors);
+    result = DbExecuteQuery(server, DbExecuteMode_StoredProcedure, &query, &options, call, NULL, &rowset,
+                            NULL, &errors);
   }
   if (result == DbErr_NoError) result = PrintRows(rowset, &errors);
   DbCloseRowset(rowset, NULL);

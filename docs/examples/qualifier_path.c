@@ -27,8 +27,8 @@ static void PrintLevel(const char* title, DbTableQualifier** level, uint32_t cou
 
 /* Lists the objects under path and tells whether docs_path is among them; *listed is the count,
    which the driver leaves as it was when it writes nothing. */
-static DbResult FindTable(DbServerHandle* server, const DbTableListOptions* request, const DbTableQualifier* path,
-                          uint32_t* listed, int* found, DbErrorInfo** errors) {
+static DbResult FindTable(DbServerHandle* server, const DbTableListOptions* request,
+                          const DbTableQualifier* path, uint32_t* listed, int* found, DbErrorInfo** errors) {
   DbTableInfo** tables = NULL;
   uint32_t i;
   DbResult result = DbFetchTableList(server, request, path, 0, &tables, listed, errors);
@@ -87,7 +87,8 @@ static int Walk(DbServerHandle* server) {
       printf("listed before the tree was expanded: %s\n", listed == kUntouched ? "nothing" : "something");
 
     /* The level below the top node: a catalog's owners, or nothing below an owner. */
-    if (result == DbErr_NoError) result = DbFetchTableQualifiers(server, &request, catalog, &below, &nBelow, &errors);
+    if (result == DbErr_NoError)
+      result = DbFetchTableQualifiers(server, &request, catalog, &below, &nBelow, &errors);
     if (result == DbErr_NoError) PrintLevel("below it", below, nBelow);
     if (result == DbErr_NoError && nBelow > 0) {
       ownerName = table->nQualifiers > 1 ? table->qualifiers[1] : NULL;
@@ -97,7 +98,8 @@ static int Walk(DbServerHandle* server) {
         result = DbErr_TableInfoFailed;
       }
       /* Expanding the owner finds no level below it: only now is the tree expanded. */
-      if (result == DbErr_NoError) result = DbFetchTableQualifiers(server, &request, owner, &last, &nLast, &errors);
+      if (result == DbErr_NoError)
+        result = DbFetchTableQualifiers(server, &request, owner, &last, &nLast, &errors);
       if (result == DbErr_NoError) PrintLevel("below the owner", last, nLast);
     }
   }

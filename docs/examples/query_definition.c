@@ -85,8 +85,8 @@ static DbResult PrintRows(DbRowsetHandle* rowset, DbErrorInfo** errors) {
     result = DbBindToFieldEx(rowset, &request, &bound[i], &bindings[i], errors);
   }
   while (result == DbErr_NoError &&
-         (result = DbReadRecordEx(rowset, direction, NULL, &options, bindings, NULL, NULL, kColumns, nulls, types,
-                                  kinds, errors)) == DbErr_NoError) {
+         (result = DbReadRecordEx(rowset, direction, NULL, &options, bindings, NULL, NULL, kColumns, nulls,
+                                  types, kinds, errors)) == DbErr_NoError) {
     direction = DbReadDirection_Next;
     for (i = 0; result == DbErr_NoError && i < kColumns; ++i) {
       void* value = bound[i] ? (void*)&numbers[i] : (void*)texts[i];
@@ -202,11 +202,13 @@ int main(int argc, char** argv) {
   int status = StartAndLogOn(argc, argv, &server);
   if (status == 0) {
     RunQuietly(server, u"DROP TABLE docs_sales");
-    if (RunStatement(server, u"CREATE TABLE docs_sales (region VARCHAR(20), product VARCHAR(20), "
-                             u"amount DECIMAL(10,2), quantity INTEGER)") ||
-        RunStatement(server, u"INSERT INTO docs_sales VALUES ('north', 'pen', 120, 3), ('north', 'ink', 80, 1), "
-                             u"('north', 'pad', 700, 7), ('south', 'pen', 60, 2), ('south', 'ink', 30, 1), "
-                             u"('east', 'pen', 400, 4), ('west', 'ink', 250, 5)"))
+    if (RunStatement(server,
+                     u"CREATE TABLE docs_sales (region VARCHAR(20), product VARCHAR(20), "
+                     u"amount DECIMAL(10,2), quantity INTEGER)") ||
+        RunStatement(server,
+                     u"INSERT INTO docs_sales VALUES ('north', 'pen', 120, 3), ('north', 'ink', 80, 1), "
+                     u"('north', 'pad', 700, 7), ('south', 'pen', 60, 2), ('south', 'ink', 30, 1), "
+                     u"('east', 'pen', 400, 4), ('west', 'ink', 250, 5)"))
       status = 1;
   }
   if (status == 0) status = FetchTable(server, u"docs_sales", &sales);
