@@ -91,11 +91,16 @@ enum DbParameterDirection {
 /* DbFieldInfo.stringKind and DbParameterInfo.stringKind. */
 enum DbStringKind { DbStringKind_None = 0, DbStringKind_Binary = 1, DbStringKind_Wide = 2 };
 
-/* The execution mode of DbExecuteQuery; any other value runs the statement text as it is. */
+/* The execution mode of DbExecuteQuery; any other value runs the statement text as it is.
+   DbExecuteMode_BindBesideLongColumns lets the other columns of a result with long ones be bound
+   where the database's dialect allows it, and changes nothing elsewhere (SQLite, PostgreSQL and
+   MariaDB among them). DbExecuteMode_StoredProcedure prepares a call of tables[0] and binds the
+   definition's parameter values to it where the dialect calls procedures with markers; with every
+   other dialect it runs the text, which the host therefore gives too (DbBuildCommand writes it). */
 enum DbExecuteMode {
   DbExecuteMode_Direct = 0,
-  DbExecuteMode_BindBesideLongColumns = 2, /* columns may be bound although the result has long ones */
-  DbExecuteMode_StoredProcedure = 4        /* a prepared call of tables[0] with the host's values */
+  DbExecuteMode_BindBesideLongColumns = 2,
+  DbExecuteMode_StoredProcedure = 4
 };
 
 /* The direction of DbReadRecord; 3 to 5 are not supported. */

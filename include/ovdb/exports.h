@@ -129,11 +129,14 @@ OVDB_EXTERN_C DbResult DbConvertValueToString(DbServerHandle* server, const Type
 typedef struct DbRowsetHandle DbRowsetHandle;
 
 /* The query's SQL, written by the query-builder companion in the dialect of the logon's database;
-   with lineBreaks each clause begins a line. On success *text is the statement; free it with
-   DbFreeString. *text is null unless it answers 0. Answers 0; 12 for a null argument, a query of no
-   tables or clauses without a select list; 700 when the companion cannot be loaded, 13 when it
-   cannot express the query, or its own result with its error chain; 202 with the connect's chain when a
-   further connection is needed and cannot be opened; 10 when memory runs out. */
+   with lineBreaks each clause begins a line. options is needed but not read. A field's `table` must be
+   linked for the column to be written with its table; conditionTree1 is the WHERE condition and
+   conditionTree2 the HAVING one. A query whose first table is a stored procedure is written as its
+   call, with one value in parameterValues for each parameter. On success *text is the statement;
+   free it with DbFreeString. *text is null unless it answers 0. Answers 0; 12 for a null argument, a query of
+   no tables or clauses without a select list; 700 when the companion cannot be loaded, 13 when it cannot
+   express the query, or its own result with its error chain; 202 with the connect's chain when a further
+   connection is needed and cannot be opened; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbBuildCommand(DbServerHandle* server, const DbQueryDefinition* query,
                                       const DbQueryOptions* options, uint16_t lineBreaks, DbChar** text,
                                       DbErrorInfo** errors);
@@ -188,10 +191,16 @@ OVDB_EXTERN_C DbResult DbFetchRowsetFields(DbRowsetHandle* rowset, uint32_t* cou
 OVDB_EXTERN_C DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields);
 
 /* Binds the column that the request names. *binding is made whatever the answer once the handle is
-   valid; free it with DbFreeFieldBinding. With a host buffer of the column's own type and size the
-   driver writes each record's value into it (DbBindToFieldEx sets *bound to 1; DbReadRecordEx then
-   gives its null flag and type); a double buffer of 8 bytes receives numbers times 100. A column that
-   may not be bound is read by DbReadFieldValue, and *bound is 0 for it. Answers 0; 12 for a null
+   valid; free it with DbFreeFieldBinding. DbBindToFieldEx sets *bound to 1 when each record's value
+   goes into the host's buffer (DbReadRecordEx then gives its null flag and type), and to 0 when the
+   host reads the column with DbReadFieldValue. It is 1 for a 32-bit integer or a short text column
+   bound with the type and size that DbFetchRowsetFields described (not for a SMALLINT, described as a
+   16-bit integer of 4 bytes and read as a 32-bit one, nor a 64-bit integer, a DECIMAL or a date), for
+   a binary column bound to a text buffer, and for a double buffer of 8 bytes on a double, 64-bit
+   integer, NUMERIC, DECIMAL or currency column, which receives the value times 100 (a double column
+   bound as itself too); an integer of 32 bits or fewer is never converted. It is 0 for a long column
+   and for any column beside one. The binding record's `bound` says something else (see
+   DbFieldBinding). Answers 0; 12 for a null
    handle or request; 400 when no column has that name or number, or the statement has no result with
    columns; 1 with the server's chain; 10. */
 OVDB_EXTERN_C DbResult DbBindToFieldEx(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
@@ -222,14 +231,18 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
                                       DbErrorInfo** errors);
 
 /* The current record's value of the bound column. *value points to the host's buffer of size bytes;
-   the value is written there (*kind DbValueKind_HostBuffer), or *value is replaced by memory of the
-   driver (*kind DbValueKind_DriverMemory): a larger buffer or a long text, freed with
-   DbFreeFieldValue, or for a long binary value the handle of a global-memory block, which the host
-   releases itself. *type is the value's DbValueType. A NULL value sets *isNull to 1 and leaves type
-   and kind alone; *value becomes null unless a buffer was bound. A NULL long value only makes *value
-   null, leaving *isNull as it was (an empty long binary value is null too). Numbers in a buffer the host
-   bound are doubles holding the value times 100; dates and times are DbDateTime; short text is cut to the
-   buffer, at a whole character. A field may be read again: each read gives the same value. A value
+   the value is written there (*kind DbValueKind_HostBuffer) when size holds the driver's own size for
+   the column, or *value is replaced by memory of the driver (*kind DbValueKind_DriverMemory): a
+   buffer of that size (a text whole, never cut to a smaller buffer; a date's DbDateTime when size is
+   under 16) or a long text, freed with DbFreeFieldValue, or for a long binary value the handle of a
+   global-memory block, which the host releases itself. *type is the value's DbValueType. A NULL value sets
+   *isNull to 1 and leaves type and kind alone; *value becomes null unless a buffer was bound. A NULL long
+   value only makes *value null, leaving *isNull as it was (an empty long binary value is null too). Numbers
+   in a buffer the host bound for conversion are doubles holding the value times 100; dates and times are
+   DbDateTime; short text is cut to its column's declared width in characters, at a whole character. Where
+   exact numbers are read through doubles (the dialects without their own, such as SQLite's, PostgreSQL's and
+   MariaDB's), a DbDecimal's scale is the value's, not the column's: 12.30 has scale 1. A field may be
+   read again: each read gives the same value. A value
    that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
    hundredfold no double holds) is NULL. Answers 0; 500 after the last record; 12 for a null handle or
    binding; 11; 10; 1 with the server's chain. */

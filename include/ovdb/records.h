@@ -2,7 +2,10 @@
 
    Rules for every record:
    - A record that begins with `size` holds its own size in bytes as its writer built it. The driver
-     reads a field of a record it receives only when that size covers the field.
+     reads a field of a record it receives only when that size covers the field. DbErrorInfo,
+     DbFieldBindingRequest, DbFieldBinding, DbReadOptions, DbQuerySubOptions and the items of a query
+     definition (sorts, groups, top-N requests, condition nodes and leaves, join and link nodes) carry
+     no size: they begin with another field, and the driver reads them whole.
    - Texts are NUL-terminated UTF-16, null meaning absent. A record owns every text, array and record
      it points to, unless a field says "borrowed".
    - A record handed to the host belongs to the host until it passes it back to the matching free
@@ -95,8 +98,10 @@ typedef struct DbTableListOptions {
   DbBool includeProcedures;
   DbBool includeAliases;
   uint32_t maxObjects;   /* 0: no limit */
-  DbChar* secondPattern; /* object-name pattern */
-  DbChar* firstPattern;  /* owner pattern */
+  DbChar* secondPattern; /* object-name pattern; it stands before the owner's */
+  DbChar* firstPattern;  /* owner pattern; "_" and "%" are wildcards in both, null matches everything */
+  /* Not interpreted: compared, with the rest of the request, to tell a new listing from a repeated
+     one, which is answered from the lists the driver kept. */
   DbBool listFlag;
   uint32_t listValue;
   uint8_t reserved[8];
@@ -146,14 +151,21 @@ typedef struct DbTableInfo {
 } DbTableInfo;
 
 typedef struct DbFieldInfo {
-  uint32_t size;      /* 72 */
-  DbTableInfo* table; /* borrowed */
-  uint32_t fieldKind;
+  uint32_t size; /* 72 */
+  /* Borrowed. Null in the records the driver hands out: the host links a column to its table record
+     before DbBuildCommand, which otherwise writes the column without its table. */
+  DbTableInfo* table;
+  uint32_t fieldKind; /* enum DbFieldKind */
   DbChar* name;
   DbChar* expression;
+  /* enum DbSummaryOp. A summary is written without an alias, so its result column carries the name
+     the database gives it. */
   int32_t SummaryOp;
   DbChar* remarks;
   uint32_t type; /* enum DbValueType */
+  /* A buffer's size for the value. A rowset's sizes its bindings; the catalog's comes from the
+     driver's transfer length of the column and may be larger (a varchar(40): 162 in a rowset, up to
+     642 in a catalog), which does not bind directly. */
   uint32_t nBytesInField;
   uint32_t stringKind; /* enum DbStringKind */
   uint32_t precision;
@@ -255,6 +267,8 @@ typedef struct DbQuerySubOptions {
   DbQuerySubOption groups[3];
 } DbQuerySubOptions;
 
+/* DbBuildCommand wants the record but reads none of it; DbExecuteQuery reads maxRows, asynchronous and
+   keepBigIntAsDouble, and no other field. */
 typedef struct DbQueryOptions {
   uint32_t size;    /* 32 */
   uint32_t maxRows; /* 0: no limit */
@@ -264,7 +278,7 @@ typedef struct DbQueryOptions {
   DbBool optionFlag3;
   DbQuerySubOptions* subOptions;
   DbBool optionFlag4;
-  DbBool keepBigIntAsDouble;
+  DbBool keepBigIntAsDouble; /* non-zero: the result's BIGINT columns are double columns */
   DbBool optionFlag5;
 } DbQueryOptions;
 
@@ -333,8 +347,9 @@ typedef struct DbQueryDefinition {
   uint32_t nRequiredFields;
   DbFieldInfo** requiredFields;
   JoinTreeNode* joinTreeRoot;
-  DbConditionNode* conditionTree1;
-  DbConditionNode* conditionTree2;
+  DbConditionNode* conditionTree1; /* the WHERE condition, or null */
+  DbConditionNode*
+      conditionTree2; /* the HAVING condition, or null; only here may a leaf's field carry a summary */
   uint32_t nSortFields;
   DbSortField** sortFields;
   uint32_t nGroupFields;
@@ -342,7 +357,7 @@ typedef struct DbQueryDefinition {
   uint32_t nParameters;
   DbParameterInfo** parameters;
   TypedValue** parameterValues; /* parallel to parameters */
-  DbBool queryFlag;
+  DbBool queryFlag;             /* not read */
   uint32_t nTopNInfos;
   DbTopNInfo** topNInfos;
 } DbQueryDefinition;
@@ -358,21 +373,24 @@ typedef struct DbFieldBindingRequest {
   uint32_t reserved2;
   const DbChar* columnName;
   uint32_t reserved3;
-  uint32_t occurrence; /* which of the columns of that name: 0 the first */
-  void* hostBuffer;    /* where each fetch delivers the value; null for none (DbBindToFieldEx) */
-  uint32_t hostBufferSize;
-  uint32_t hostValueType; /* enum DbValueType; DbValueType_Unset for none */
+  uint32_t occurrence;     /* which of the columns of that name: 0 the first */
+  void* hostBuffer;        /* where each fetch delivers the value; null for none (DbBindToFieldEx) */
+  uint32_t hostBufferSize; /* the rowset's nBytesInField binds a column with its own type */
+  uint32_t hostValueType;  /* enum DbValueType; DbValueType_Unset for none */
 } DbFieldBindingRequest;
 
 /* A column as the driver bound it; made by DbBindToField(Ex), freed with DbFreeFieldBinding. */
 typedef struct DbFieldBinding {
   uint32_t columnIndex; /* 0 for the first column */
-  uint32_t bound;       /* 1: bound at binding time; 0: read with each DbReadFieldValue */
+  /* 1: the driver fetches the column with each record, into the host's buffer or its own; 0: it
+     reads the value when DbReadFieldValue asks (a long column, or a column beside one). Whether the
+     host's buffer receives the value is DbBindToFieldEx's *bound, not this. */
+  uint32_t bound;
 } DbFieldBinding;
 
 typedef struct DbReadOptions {
   uint32_t reserved;
-  uint16_t fetchOption; /* with direction DbDirection_First: 0 refuses the fetch */
+  uint16_t fetchOption; /* with direction DbReadDirection_First: 0 refuses the fetch */
   uint16_t reserved2;
 } DbReadOptions;
 
