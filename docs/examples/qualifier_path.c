@@ -25,8 +25,7 @@ static void PrintLevel(const char* title, DbTableQualifier** level, uint32_t cou
   putchar('\n');
 }
 
-/* Lists the objects under path and tells whether docs_path is among them; *listed is the count,
-   which the driver leaves as it was when it writes nothing. */
+/* Lists the objects under path and tells whether docs_path is among them; *listed is the count. */
 static DbResult FindTable(DbServerHandle* server, const DbTableListOptions* request,
                           const DbTableQualifier* path, uint32_t* listed, int* found, DbErrorInfo** errors) {
   DbTableInfo** tables = NULL;
@@ -40,7 +39,7 @@ static DbResult FindTable(DbServerHandle* server, const DbTableListOptions* requ
 }
 
 static int Walk(DbServerHandle* server) {
-  enum { kUntouched = 12345 };
+  enum { kNotWritten = 12345 };
   DbTableListOptions request = {0};
   DbTableInfo* table = NULL;
   DbTableQualifier **top = NULL, **below = NULL, **last = NULL;
@@ -78,13 +77,13 @@ static int Walk(DbServerHandle* server) {
     }
   }
   if (result == DbErr_NoError && catalog) {
-    /* A path given while a level is still open answers 0 and lists nothing: the count stays. */
+    /* A path given while a level is still open answers 0 and lists nothing. */
     catalogStep.size = sizeof catalogStep;
     catalogStep.name = catalog->name;
-    listed = kUntouched;
+    listed = kNotWritten;
     result = FindTable(server, &request, &catalogStep, &listed, &found, &errors);
     if (result == DbErr_NoError)
-      printf("listed before the tree was expanded: %s\n", listed == kUntouched ? "nothing" : "something");
+      printf("listed before the tree was expanded: %s\n", listed == 0 ? "nothing" : "something");
 
     /* The level below the top node: a catalog's owners, or nothing below an owner. */
     if (result == DbErr_NoError)

@@ -268,11 +268,11 @@ OVDB_EXTERN_C DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTa
 OVDB_EXTERN_C DbResult DbFreeTableQualifiers(uint32_t count, DbTableQualifier** qualifiers);
 
 /* The tables, views and stored procedures under the qualifier path (owner first, then catalog; null
-   for the whole list). A path or a non-zero flag before the qualifier tree is expanded to its last
-   level answers 0 and writes nothing. On success with objects, *tables is an array of *count records
-   (tables first, then procedures); free it with DbFreeTableList. With no objects it answers 0 with
-   *count 0 and leaves *tables untouched. Answers 0; 12 for a null handle, request or out pointer; 10; 11 or
-   202 when no connection can be had; 1 with the server's chain, also when the tables could not be listed. */
+   for the whole list). *tables is an array of *count records (tables first, then procedures); free
+   it with DbFreeTableList. With no objects, and for a path or a non-zero flag before the qualifier
+   tree is expanded to its last level, it answers 0 with *count 0 and *tables null. Answers 0; 12 for
+   a null handle, request or out pointer; 10; 11 or 202 when no connection can be had; 1 with the
+   server's chain, also when the tables could not be listed. */
 OVDB_EXTERN_C DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* request,
                                         const DbTableQualifier* path, int16_t flag, DbTableInfo*** tables,
                                         uint32_t* count, DbErrorInfo** errors);
