@@ -272,7 +272,7 @@ OVDB_EXTERN_C DbResult DbFreeTableQualifiers(uint32_t count, DbTableQualifier** 
    it with DbFreeTableList. With no objects, and for a path or a non-zero flag before the qualifier
    tree is expanded to its last level, it answers 0 with *count 0 and *tables null. Answers 0; 12 for
    a null handle, request or out pointer; 10; 11 or 202 when no connection can be had; 1 with the
-   server's chain, also when the tables could not be listed. */
+   server's chain, also when the tables could not be listed (count and array then as they were). */
 OVDB_EXTERN_C DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* request,
                                         const DbTableQualifier* path, int16_t flag, DbTableInfo*** tables,
                                         uint32_t* count, DbErrorInfo** errors);

@@ -108,9 +108,11 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
   if (!server || !request || !tables || !count) return DbErr_InvalidArgument;
   // The host lists objects under a path only once the tree has no level left to expand; until then
   // the list is empty, so that a host never reads a count or an array left from before.
-  *tables = nullptr;
-  *count = 0;
-  if (server->qualifierLevel != ovdb::QualifierLevel_None && (path || flag != 0)) return DbErr_NoError;
+  if (server->qualifierLevel != ovdb::QualifierLevel_None && (path || flag != 0)) {
+    *tables = nullptr;
+    *count = 0;
+    return DbErr_NoError;
+  }
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
     ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
@@ -123,7 +125,11 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
     const auto tableCount = static_cast<uint32_t>(objects.size());
     const std::vector<const ovdb::DBObject*> procedures =
         connection.GetProcedures(qualifiers.catalog, qualifiers.owner);
-    if (objects.empty() && procedures.empty()) return DbErr_NoError;
+    if (objects.empty() && procedures.empty()) {
+      *tables = nullptr;
+      *count = 0;
+      return DbErr_NoError;
+    }
 
     const uint32_t qualifierCount = path ? ovdb::CountQualifiers(qualifiers.catalog, qualifiers.owner)
                                          : ovdb::QualifierCountWithoutPath(connection, objects, procedures);
