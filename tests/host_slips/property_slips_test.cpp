@@ -3,6 +3,7 @@
 // is its own child, and children nested very deep. Every export that reads a logon survives them.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -154,6 +155,103 @@ TEST_F(PropertySlips, ChildrenNestedVeryDeep) {
       for (DbProperty* child : logon.childItems[i]) delete child;
   }
 }
+
+}  // namespace
+}  // namespace ovdb::logon_testing
+
+namespace ovdb::logon_testing {
+namespace {
+
+// Logons that cannot succeed, each for a reason the host can show: a failing code of the export
+// with a chain that says why, never 0 and never an empty chain.
+TEST(LogonSlips, AFailedLogonAlwaysSaysWhy) {
+  const StartedDriver driver;
+  const std::u16string longName(5000, u'x');
+  struct Case {
+    const char16_t* name;
+    std::u16string value;
+  };
+  const Case cases[] = {
+      {u"DSN", u""},
+      {u"DSN", u" "},
+      {u"DSN", longName},
+      {u"DSN", u"no such source"},
+      {u"DSN", u"a}b{c;d=e"},
+      {u"Connection String", u""},
+      {u"Connection String", u"=;;=="},
+      {u"Connection String", u"DRIVER={no such driver};X=1"},
+      {u"Connection String", u"DSN={unterminated"},
+      {u"Connection String", u"DSN=" + longName},
+      {u"Data Source", u"nowhere"},
+      {u"Server", u"nowhere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.name) + " = " + ToUtf8(c.value.substr(0, 40)));
+    HostLogon logon;
+    logon.Text(c.name, c.value);
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_TRUE(answer.result == DbErr_LogonFailed || answer.result == DbErr_InvalidArgument)
+        << "answered " << answer.result;
+    ASSERT_NE(answer.errors, nullptr) << "answered " << answer.result << " without a reason";
+    ASSERT_NE(answer.errors->text, nullptr);
+    EXPECT_NE(std::u16string(answer.errors->text), u"");
+  }
+}
+
+// A logon record cut short before its properties holds none: each export that reads a logon reads
+// no further than its size.
+class ShortLogonRecord : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortLogonRecord, HoldsNoPropertyBeyondItsSize) {
+  const StartedDriver driver;
+  HostLogon full;
+  full.Text(u"DSN", Setting16("OVDB_TEST_SQLITE_DSN"));
+  for (uint32_t size = sizeof(uint32_t); size <= sizeof(DbLogonInfo); ++size) {
+    SCOPED_TRACE(size);
+    auto* logon = static_cast<DbLogonInfo*>(std::malloc(size));
+    std::memcpy(logon, full.get(), size);
+    std::memcpy(logon, &size, sizeof size);
+    const bool holds = size >= offsetof(DbLogonInfo, properties) + sizeof(void*);
+    switch (GetParam()) {
+      case 0: {
+        const LogonAnswer answer = LogOn(logon);
+        if (holds) {
+          EXPECT_EQ(answer.result, 0u) << ChainText(answer.errors);
+        } else {
+          EXPECT_NE(answer.result, 0u);
+        }
+        break;
+      }
+      case 1: {
+        DbLogonInfo* dialog = nullptr;
+        DbFetchLogonUIInfo(nullptr, logon, nullptr, u"en", &dialog);
+        DbFreeLogonInfo(dialog);
+        break;
+      }
+      case 2: {
+        const DbLogonOptions options{sizeof options, 1};
+        DbBool same = 7;
+        DbMatchLogonInfo(logon, full.get(), nullptr, nullptr, u"en", &options, &same);
+        DbMatchLogonInfo(full.get(), logon, nullptr, nullptr, u"en", &options, &same);
+        break;
+      }
+      default: {
+        DbBool threadSafe = 7;
+        DbCanMakeThreadSafeConnection(logon, nullptr, nullptr, &threadSafe);
+        break;
+      }
+    }
+    std::free(logon);
+  }
+}
+
+std::string ExportName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kExports[] = {"DbLogonServer", "DbFetchLogonUIInfo", "DbMatchLogonInfo",
+                                         "DbCanMakeThreadSafeConnection"};
+  return kExports[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLogonExport, ShortLogonRecord, ::testing::Values(0, 1, 2, 3), ExportName);
 
 }  // namespace
 }  // namespace ovdb::logon_testing
