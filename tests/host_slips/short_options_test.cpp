@@ -126,3 +126,28 @@ TEST(ShortStartRecord, IsReadAsFarAsItsSizeReaches) {
 
 }  // namespace
 }  // namespace ovdb::query_testing
+
+namespace ovdb::query_testing {
+namespace {
+
+// A value record cut short before its data is a value without data: its literal is refused, or
+// written from what the record holds, never read beyond it.
+TEST_F(ShortOptionRecords, ValuesToWriteAsLiterals) {
+  int32_t number = 42;
+  const TypedValue whole{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &number};
+  for (uint32_t size = sizeof(uint32_t); size <= sizeof whole; ++size) {
+    SCOPED_TRACE("value of " + std::to_string(size));
+    const auto value = CutShort(whole, size);
+    DbChar* text = nullptr;
+    DbErrorInfo* errors = nullptr;
+    const DbResult result = DbConvertValueToString(session_.server(), value.get(), 0, 0, 0, &text, &errors);
+    if (size == sizeof whole) {
+      EXPECT_EQ(result, 0u);
+    }
+    DbFreeString(text);
+    DbFreeErrorInfo(errors);
+  }
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing
