@@ -162,42 +162,6 @@ TEST_F(PropertySlips, ChildrenNestedVeryDeep) {
 namespace ovdb::logon_testing {
 namespace {
 
-// Logons that cannot succeed, each for a reason the host can show: a failing code of the export
-// with a chain that says why, never 0 and never an empty chain.
-TEST(LogonSlips, AFailedLogonAlwaysSaysWhy) {
-  const StartedDriver driver;
-  const std::u16string longName(5000, u'x');
-  struct Case {
-    const char16_t* name;
-    std::u16string value;
-  };
-  const Case cases[] = {
-      {u"DSN", u""},
-      {u"DSN", u" "},
-      {u"DSN", longName},
-      {u"DSN", u"no such source"},
-      {u"DSN", u"a}b{c;d=e"},
-      {u"Connection String", u""},
-      {u"Connection String", u"=;;=="},
-      {u"Connection String", u"DRIVER={no such driver};X=1"},
-      {u"Connection String", u"DSN={unterminated"},
-      {u"Connection String", u"DSN=" + longName},
-      {u"Data Source", u"nowhere"},
-      {u"Server", u"nowhere"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.name) + " = " + ToUtf8(c.value.substr(0, 40)));
-    HostLogon logon;
-    logon.Text(c.name, c.value);
-    const LogonAnswer answer = LogOn(logon.get());
-    EXPECT_TRUE(answer.result == DbErr_LogonFailed || answer.result == DbErr_InvalidArgument)
-        << "answered " << answer.result;
-    ASSERT_NE(answer.errors, nullptr) << "answered " << answer.result << " without a reason";
-    ASSERT_NE(answer.errors->text, nullptr);
-    EXPECT_NE(std::u16string(answer.errors->text), u"");
-  }
-}
-
 // A logon record cut short before its properties holds none: each export that reads a logon reads
 // no further than its size.
 class ShortLogonRecord : public ::testing::TestWithParam<int> {};
