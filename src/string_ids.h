@@ -98,6 +98,9 @@ enum class Text : uint32_t {
   // A stored procedure's record whose name, "Proc()" for one, leaves no procedure to call; answered
   // as DbErr_InvalidArgument.
   NoProcedureName = 80,
+  // A property tree nested deeper, or holding more properties, than a copy takes (a property among
+  // its own children is one); answered as DbErr_InvalidArgument.
+  UnboundedPropertyTree = 85,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

@@ -101,6 +101,9 @@ constexpr EnglishText kEnglish[] = {
      u"The logon names the account '%1' but gives no password for it under a name that stands for a "
      u"password (such as \"Password\" or \"PWD\"), so the system cannot log on as that account."},
     {Text::NoProcedureName, u"The record of a stored procedure names no procedure."},
+    {Text::UnboundedPropertyTree,
+     u"The properties are nested more than 64 levels deep or number more than 100000; a property may "
+     u"be among its own children."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},
