@@ -130,8 +130,8 @@ TEST(ShortStartRecord, IsReadAsFarAsItsSizeReaches) {
 namespace ovdb::query_testing {
 namespace {
 
-// A value record cut short before its data is a value without data: its literal is refused, or
-// written from what the record holds, never read beyond it.
+// A value record cut short is read no further than its size: one without its kind is refused as
+// no single value, one without its data is a value without data.
 TEST_F(ShortOptionRecords, ValuesToWriteAsLiterals) {
   int32_t number = 42;
   const TypedValue whole{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &number};
@@ -143,6 +143,9 @@ TEST_F(ShortOptionRecords, ValuesToWriteAsLiterals) {
     const DbResult result = DbConvertValueToString(session_.server(), value.get(), 0, 0, 0, &text, &errors);
     if (size == sizeof whole) {
       EXPECT_EQ(result, 0u);
+    } else if (size < offsetof(TypedValue, kind) + sizeof whole.kind) {
+      // A record too short to say its kind is no single value.
+      EXPECT_EQ(result, static_cast<DbResult>(DbErr_NotSupported));
     }
     DbFreeString(text);
     DbFreeErrorInfo(errors);
