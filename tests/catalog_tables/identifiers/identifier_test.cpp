@@ -166,8 +166,10 @@ TEST(QualifiedName, CatalogsThatArePathsOfTheFileSystemAreDropped) {
 
 TEST(Qualifiers, APathOfTheTreeGivesOwnerAndCatalog) {
   DbTableQualifier catalog{};
+  catalog.size = sizeof catalog;
   catalog.name = const_cast<DbChar*>(u"Sales");
   DbTableQualifier owner{};
+  owner.size = sizeof owner;
   owner.name = const_cast<DbChar*>(u"dbo");
   owner.next = &catalog;
   CConnection connection;
@@ -182,6 +184,7 @@ TEST(Qualifiers, APathOfTheTreeGivesOwnerAndCatalog) {
   connection.ownersSupported = 0;
   EXPECT_EQ(QualifierListToCatalogOwner(&catalog, connection).catalog, u"Sales");
   DbTableQualifier third{};
+  third.size = sizeof third;
   third.name = const_cast<DbChar*>(u"x");
   catalog.next = &third;
   const CatalogOwner none = QualifierListToCatalogOwner(&owner, connection);
