@@ -189,6 +189,11 @@ TEST(Qualifiers, APathOfTheTreeGivesOwnerAndCatalog) {
   catalog.next = &third;
   const CatalogOwner none = QualifierListToCatalogOwner(&owner, connection);
   EXPECT_TRUE(none.catalog.empty() && none.owner.empty());
+  // A path linked back onto itself ends all the same, as one too long.
+  third.next = &owner;
+  EXPECT_EQ(CountQualifierListNodes(&owner), 3u);
+  const CatalogOwner circle = QualifierListToCatalogOwner(&owner, connection);
+  EXPECT_TRUE(circle.catalog.empty() && circle.owner.empty());
 }
 
 TEST(Qualifiers, ARecordCarriesWhatItsCountSays) {
