@@ -100,6 +100,9 @@ enum class Text : uint32_t {
   NoProcedureName = 80,
   // A logon whose driver opened another database than the one the logon names.
   OtherDatabaseOpened = 81,
+  // A property tree nested deeper, or holding more properties, than a copy takes (a property among
+  // its own children is one); answered as DbErr_InvalidArgument.
+  UnboundedPropertyTree = 82,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

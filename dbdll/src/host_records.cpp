@@ -64,12 +64,15 @@ DbInitInfo& CopyDbInitInfo(DbInitInfo& info, const DbInitInfo* source) {
   PendingRecord<DbInitInfo> copy;
   InitDbInitInfo(*copy);
   if (source) {
-    copy->reserved1 = source->reserved1;
-    copy->hostMode = source->hostMode;
-    copy->queryBuilderSearchPath = DuplicateString(source->queryBuilderSearchPath);
-    copy->reservedText = DuplicateString(source->reservedText);
-    copy->reserved2 = source->reserved2;
-    copy->reserved3 = source->reserved3;
+    // A start record too short for the host mode asks for the default one.
+    if (OVDB_SIZE_REACHES(*source, DbInitInfo, reserved1)) copy->reserved1 = source->reserved1;
+    if (OVDB_SIZE_REACHES(*source, DbInitInfo, hostMode)) copy->hostMode = source->hostMode;
+    if (OVDB_SIZE_REACHES(*source, DbInitInfo, queryBuilderSearchPath))
+      copy->queryBuilderSearchPath = DuplicateString(source->queryBuilderSearchPath);
+    if (OVDB_SIZE_REACHES(*source, DbInitInfo, reservedText))
+      copy->reservedText = DuplicateString(source->reservedText);
+    if (OVDB_SIZE_REACHES(*source, DbInitInfo, reserved2)) copy->reserved2 = source->reserved2;
+    if (OVDB_SIZE_REACHES(*source, DbInitInfo, reserved3)) copy->reserved3 = source->reserved3;
     if (source->size >= 52) {
       copy->reserved4 = source->reserved4;
       copy->reserved5 = source->reserved5;
@@ -98,6 +101,10 @@ void DestroyDbLogonInfo(DbLogonInfo& info) noexcept {
   DeleteRecord(info.reservedValue);
 }
 
+const DbPropertyCollection* LogonProperties(const DbLogonInfo& info) {
+  return OVDB_SIZE_REACHES(info, DbLogonInfo, properties) ? info.properties : nullptr;
+}
+
 DbLogonOptions& CopyDbLogonOptions(DbLogonOptions& options, const DbLogonOptions* source) {
   options = DbLogonOptions{};
   options.size = sizeof(DbLogonOptions);
@@ -113,7 +120,7 @@ DbTableInfoOptions& CopyDbTableInfoOptions(DbTableInfoOptions& options, const Db
   options = DbTableInfoOptions{};
   options.size = sizeof(DbTableInfoOptions);
   if (source) {
-    options.infoFlags = source->infoFlags;
+    if (OVDB_SIZE_REACHES(*source, DbTableInfoOptions, infoFlags)) options.infoFlags = source->infoFlags;
     if (source->size >= 10) options.lookupFlag = source->lookupFlag;
   }
   return options;
@@ -131,9 +138,43 @@ DbTableListOptions& InitDbTableListOptions(DbTableListOptions& options) {
   return options;
 }
 
+DbTableListOptions& CopyDbTableListOptions(DbTableListOptions& options, const DbTableListOptions* source) {
+  PendingRecord<DbTableListOptions> copy;
+  InitDbTableListOptions(*copy);
+  if (source) {
+    // A flag that the record does not reach keeps its default and lists that kind of object.
+#define OVDB_COPY_REACHED(field) \
+  if (OVDB_SIZE_REACHES(*source, DbTableListOptions, field)) copy->field = source->field
+    OVDB_COPY_REACHED(includeTables);
+    OVDB_COPY_REACHED(includeViews);
+    OVDB_COPY_REACHED(includeSystemTables);
+    OVDB_COPY_REACHED(includeSynonyms);
+    OVDB_COPY_REACHED(includeProcedures);
+    OVDB_COPY_REACHED(includeAliases);
+    OVDB_COPY_REACHED(maxObjects);
+    OVDB_COPY_REACHED(listFlag);
+    OVDB_COPY_REACHED(listValue);
+#undef OVDB_COPY_REACHED
+    if (OVDB_SIZE_REACHES(*source, DbTableListOptions, secondPattern))
+      copy->secondPattern = DuplicateString(source->secondPattern);
+    if (OVDB_SIZE_REACHES(*source, DbTableListOptions, firstPattern))
+      copy->firstPattern = DuplicateString(source->firstPattern);
+  }
+  options = copy.Finish();
+  return options;
+}
+
 void DestroyDbInitInfo(DbTableListOptions& options) noexcept {
   ReleaseText(options.secondPattern);
   ReleaseText(options.firstPattern);
+}
+
+const DbChar* QualifierName(const DbTableQualifier& qualifier) {
+  return OVDB_SIZE_REACHES(qualifier, DbTableQualifier, name) ? qualifier.name : nullptr;
+}
+
+const DbTableQualifier* NextQualifier(const DbTableQualifier& qualifier) {
+  return OVDB_SIZE_REACHES(qualifier, DbTableQualifier, next) ? qualifier.next : nullptr;
 }
 
 DbTableQualifier& InitDbTableQualifier(DbTableQualifier& qualifier) {
@@ -207,6 +248,12 @@ DbTableInfo& CopyDbTableInfo(DbTableInfo& table, const DbTableInfo* source) {
 HostRecordPtr<DbTableInfo> CopyHostTable(const DbTableInfo& source) {
   HostRecordPtr<DbTableInfo> copy(new DbTableInfo{});
   CopyDbTableInfo(*copy, &source);
+  return copy;
+}
+
+HostRecordPtr<DbTableListOptions> CopyHostTableListOptions(const DbTableListOptions& source) {
+  HostRecordPtr<DbTableListOptions> copy(new DbTableListOptions{});
+  CopyDbTableListOptions(*copy, &source);
   return copy;
 }
 

@@ -29,15 +29,22 @@ void DestroyDbInitInfo(DbInitInfo& info) noexcept;
 
 DbLogonInfo& InitDbLogonInfo(DbLogonInfo& info);
 void DestroyDbLogonInfo(DbLogonInfo& info) noexcept;
+// The properties of a logon that the host handed in; null when its record is too short to hold them.
+const DbPropertyCollection* LogonProperties(const DbLogonInfo& info);
 
 DbLogonOptions& CopyDbLogonOptions(DbLogonOptions& options, const DbLogonOptions* source);
 DbTableInfoOptions& CopyDbTableInfoOptions(DbTableInfoOptions& options, const DbTableInfoOptions* source);
 
 DbTableListOptions& InitDbTableListOptions(DbTableListOptions& options);
+DbTableListOptions& CopyDbTableListOptions(DbTableListOptions& options, const DbTableListOptions* source);
 // The texts at offsets 24 and 32, which DbInitInfo holds at the same places.
 void DestroyDbInitInfo(DbTableListOptions& options) noexcept;
 
 DbTableQualifier& InitDbTableQualifier(DbTableQualifier& qualifier);
+// The name of a qualifier that the host handed in, and the next one of its path; null where the
+// record is too short to hold it.
+const DbChar* QualifierName(const DbTableQualifier& qualifier);
+const DbTableQualifier* NextQualifier(const DbTableQualifier& qualifier);
 void DestroyDbTableQualifier(DbTableQualifier& qualifier) noexcept;
 DbKeyColumns& InitDbTableQualifier(DbKeyColumns& columns);
 void DestroyDbKeyColumns(DbKeyColumns& columns) noexcept;
@@ -130,5 +137,7 @@ class PendingRecord {
 // A new copy of a table record that the host handed in, of the driver's own size: what the host's
 // size does not reach has its default. The exports that read a table work on such a copy.
 HostRecordPtr<DbTableInfo> CopyHostTable(const DbTableInfo& source);
+// The same for the options of a table list.
+HostRecordPtr<DbTableListOptions> CopyHostTableListOptions(const DbTableListOptions& source);
 
 }  // namespace ovdb

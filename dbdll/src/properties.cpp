@@ -40,9 +40,32 @@ bool Matches(const DbChar* text, std::u16string_view name) {
   return text && TQLib201::EqualsNoCase(text, name);
 }
 
-DbPropertyCollection* NewListCopy(const DbPropertyCollection& source) {
+// How far one copy of a tree has gone: the level of the collection being copied, the top-level one
+// being the first, and the properties copied so far.
+struct CopyWalk {
+  uint32_t depth = 0;
+  uint32_t properties = 0;
+};
+
+// One level further down for as long as the collection's copy lasts.
+class LevelDown {
+ public:
+  explicit LevelDown(CopyWalk& walk) : walk_(walk) {
+    if (++walk_.depth > kMaxPropertyDepth) throw UnboundedPropertyTree();
+  }
+  ~LevelDown() { --walk_.depth; }
+  LevelDown(const LevelDown&) = delete;
+  LevelDown& operator=(const LevelDown&) = delete;
+
+ private:
+  CopyWalk& walk_;
+};
+
+void CopyList(DbPropertyCollection& destination, const DbPropertyCollection* source, CopyWalk& walk);
+
+DbPropertyCollection* NewListCopy(const DbPropertyCollection& source, CopyWalk& walk) {
   DbPropertyCollectionPtr list = NewHostRecord<DbPropertyCollection>();
-  CopyPropertyList(*list, &source);
+  CopyList(*list, &source, walk);
   return list.release();
 }
 
@@ -51,8 +74,9 @@ enum class ValueCopy { Always, WhenSet };
 // The copy of a property that CopyDbProperty makes, or, with ValueCopy::WhenSet, the one that an
 // append makes: that one keeps its fresh empty value when the source's value is empty.
 // A source that the host made shorter than the driver's own record gives only the fields its size
-// reaches; the copy has the defaults of the others.
-DbProperty BuildCopy(const DbProperty& source, ValueCopy valueCopy) {
+// reaches; the copy has the defaults of the others. So does a value record shorter than a value.
+DbProperty BuildCopy(const DbProperty& source, ValueCopy valueCopy, CopyWalk& walk) {
+  if (++walk.properties > kMaxCopiedProperties) throw UnboundedPropertyTree();
   PendingRecord<DbProperty> copy;
   InitDbProperty(*copy);
   if (OVDB_REACHES(source, DbProperty, name)) copy->name = DuplicateString(source.name);
@@ -61,11 +85,34 @@ DbProperty BuildCopy(const DbProperty& source, ValueCopy valueCopy) {
   if (OVDB_REACHES(source, DbProperty, valueType)) copy->valueType = source.valueType;
   if (OVDB_REACHES(source, DbProperty, flags)) copy->flags = source.flags;
   if (OVDB_REACHES(source, DbProperty, children) && source.children)
-    copy->children = NewListCopy(*source.children);
-  if (OVDB_REACHES(source, DbProperty, value) &&
-      (valueCopy == ValueCopy::Always || !IsPropertyValueEmpty(source)))
-    AssignTypedValue(*copy->value, source.value);
+    copy->children = NewListCopy(*source.children, walk);
+  if (OVDB_REACHES(source, DbProperty, value) && source.value) {
+    const TypedValue value = SizedTypedValue(*source.value);
+    if (valueCopy == ValueCopy::Always || (value.kind != TypedValueKind_None && value.data))
+      AssignTypedValue(*copy->value, &value);
+  }
   return copy.Finish();
+}
+
+DbPropertyPtr NewPropertyCopy(const DbProperty& source, ValueCopy valueCopy, CopyWalk& walk) {
+  DbPropertyPtr copy(new DbProperty{});
+  *copy = BuildCopy(source, valueCopy, walk);
+  return copy;
+}
+
+void CopyList(DbPropertyCollection& destination, const DbPropertyCollection* source, CopyWalk& walk) {
+  const LevelDown level(walk);
+  PendingRecord<DbPropertyCollection> copy(DbPropertyCollection{CollectionSize, 0, nullptr});
+  const std::span<DbProperty* const> items = source ? Items(*source) : std::span<DbProperty* const>();
+  if (!items.empty()) {
+    // The array is in the copy before its first item is made, so a failure releases the items made.
+    copy->items = new DbProperty*[items.size()]();
+    copy->count = static_cast<uint32_t>(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i]) copy->items[i] = NewPropertyCopy(*items[i], ValueCopy::Always, walk).release();
+    }
+  }
+  destination = copy.Finish();
 }
 
 // Puts the item into a new array one slot longer than the list; the list is unchanged should that
@@ -143,6 +190,9 @@ bool IsValidKeyword(std::u16string_view name) {
 
 }  // namespace
 
+UnboundedPropertyTree::UnboundedPropertyTree()
+    : std::runtime_error("a property tree nested too deep, or with too many properties, to copy") {}
+
 InvalidConnectionKeyword::InvalidConnectionKeyword(std::u16string keyword)
     : std::runtime_error("a property name holding \";\" or \"=\" cannot be a connection-string keyword"),
       keyword_(std::move(keyword)) {}
@@ -158,7 +208,8 @@ void InitDbProperty(DbProperty& property) {
 
 void CopyDbProperty(DbProperty& property, const DbProperty* source) {
   if (source) {
-    property = BuildCopy(*source, ValueCopy::Always);
+    CopyWalk walk;
+    property = BuildCopy(*source, ValueCopy::Always, walk);
   } else {
     InitDbProperty(property);
   }
@@ -176,9 +227,8 @@ void DestroyDbProperty(DbProperty& property) noexcept {
 }
 
 DbPropertyPtr NewPropertyCopy(const DbProperty& source) {
-  DbPropertyPtr copy(new DbProperty{});
-  CopyDbProperty(*copy, &source);
-  return copy;
+  CopyWalk walk;
+  return NewPropertyCopy(source, ValueCopy::Always, walk);
 }
 
 void AddChildProperty(DbProperty& property, const DbProperty& child) {
@@ -298,9 +348,8 @@ DbPropertyPtr FindPropertyByAliases(const DbPropertyCollection& list,
 
 bool AppendPropertyCopy(DbPropertyCollection& list, const DbProperty* property) {
   if (!property) return false;
-  DbPropertyPtr copy(new DbProperty{});
-  *copy = BuildCopy(*property, ValueCopy::WhenSet);
-  Append(list, std::move(copy));
+  CopyWalk walk;
+  Append(list, NewPropertyCopy(*property, ValueCopy::WhenSet, walk));
   return true;
 }
 
@@ -358,17 +407,8 @@ void RemoveNamedProperties(DbPropertyCollection& list, std::span<const std::u16s
 }
 
 void CopyPropertyList(DbPropertyCollection& destination, const DbPropertyCollection* source) {
-  PendingRecord<DbPropertyCollection> copy(DbPropertyCollection{CollectionSize, 0, nullptr});
-  const std::span<DbProperty* const> items = source ? Items(*source) : std::span<DbProperty* const>();
-  if (!items.empty()) {
-    // The array is in the copy before its first item is made, so a failure releases the items made.
-    copy->items = new DbProperty*[items.size()]();
-    copy->count = static_cast<uint32_t>(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i]) copy->items[i] = NewPropertyCopy(*items[i]).release();
-    }
-  }
-  destination = copy.Finish();
+  CopyWalk walk;
+  CopyList(destination, source, walk);
 }
 
 DbPropertyCollectionPtr CopyHostProperties(const DbPropertyCollection& source) {

@@ -43,6 +43,21 @@ class InvalidConnectionKeyword : public std::runtime_error {
   std::u16string keyword_;
 };
 
+// The most levels a property tree may have, the top-level items being the first, and the most
+// properties that one copy of a tree may make. The logon dialogs nest a handful of levels and a few
+// hundred properties; a host's tree beyond either is taken for a slip, such as a property among its
+// own children or children shared level after level, whose copy would never end.
+inline constexpr uint32_t kMaxPropertyDepth = 64;
+inline constexpr uint32_t kMaxCopiedProperties = 100000;
+
+// Every copy of a property or a collection throws this for a tree beyond those bounds, before it
+// has gone further; what it made is released. As every tree the driver holds is such a copy or was
+// built by the driver, the searches below never go deeper than kMaxPropertyDepth.
+class UnboundedPropertyTree : public std::runtime_error {
+ public:
+  UnboundedPropertyTree();
+};
+
 using DbPropertyPtr = HostRecordPtr<DbProperty>;
 using DbPropertyCollectionPtr = HostRecordPtr<DbPropertyCollection>;
 

@@ -20,10 +20,10 @@ DbQueryOptions& CopyDbQueryOptions(DbQueryOptions& options, const DbQueryOptions
   PendingRecord<DbQueryOptions> copy;
   InitDbQueryOptions(*copy);
   if (source) {
-    copy->maxRows = source->maxRows;
-    copy->asynchronous = source->asynchronous;
-    copy->optionFlag1 = source->optionFlag1;
-    copy->optionFlag2 = source->optionFlag2;
+    if (OVDB_SIZE_REACHES(*source, DbQueryOptions, maxRows)) copy->maxRows = source->maxRows;
+    if (OVDB_SIZE_REACHES(*source, DbQueryOptions, asynchronous)) copy->asynchronous = source->asynchronous;
+    if (OVDB_SIZE_REACHES(*source, DbQueryOptions, optionFlag1)) copy->optionFlag1 = source->optionFlag1;
+    if (OVDB_SIZE_REACHES(*source, DbQueryOptions, optionFlag2)) copy->optionFlag2 = source->optionFlag2;
     if (source->size >= 16) copy->optionFlag3 = source->optionFlag3;
     // The query builder expects sub-options from every host that knows of them, even empty ones.
     if (source->size >= 24) {

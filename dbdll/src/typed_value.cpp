@@ -2,6 +2,7 @@
 // the target empty and releases whatever of the copy had been built.
 #include "dbdll/src/typed_value.h"
 
+#include <cstddef>
 #include <memory>
 
 #include "dbdll/src/host_records.h"
@@ -32,17 +33,24 @@ struct ValueListDeleter {
   }
 };
 
+// A bound that the source's size does not reach is an empty value of the type.
 void* CopyRange(const ValueRange& source, uint32_t type) {
   std::unique_ptr<ValueRange, ValueRangeDeleter> range(new ValueRange{});
-  InitValueRange(*range, type, source.low, source.lowFlag, source.high, source.highFlag);
+  const bool hasLow = OVDB_SIZE_REACHES(source, ValueRange, low);
+  const bool hasHigh = OVDB_SIZE_REACHES(source, ValueRange, high);
+  InitValueRange(*range, type, hasLow ? source.low : nullptr,
+                 OVDB_SIZE_REACHES(source, ValueRange, lowFlag) ? source.lowFlag : DbBool{0},
+                 hasHigh ? source.high : nullptr,
+                 OVDB_SIZE_REACHES(source, ValueRange, highFlag) ? source.highFlag : DbBool{0});
   return range.release();
 }
 
-// A source list without its array counts as empty; an absent item stays absent.
+// A source list without its array, or too short to hold one, counts as empty; an absent item stays
+// absent.
 void* CopyList(const ValueList& source) {
   std::unique_ptr<ValueList, ValueListDeleter> list(new ValueList{});
   InitValueList(*list);
-  if (source.items && source.count != 0) {
+  if (OVDB_SIZE_REACHES(source, ValueList, items) && source.items && source.count != 0) {
     list->items = new TypedValue*[source.count]();
     list->count = source.count;
     for (uint32_t i = 0; i < source.count; ++i) {
@@ -110,14 +118,23 @@ void CopyTypedValue(TypedValue& value, const TypedValue* source) {
   AssignTypedValue(value, source);
 }
 
+TypedValue SizedTypedValue(const TypedValue& value) {
+  TypedValue sized{TypedValueSize, TypedValueKind_None, DbValueType_Unset, nullptr};
+  if (OVDB_SIZE_REACHES(value, TypedValue, kind)) sized.kind = value.kind;
+  if (OVDB_SIZE_REACHES(value, TypedValue, valueType)) sized.valueType = value.valueType;
+  if (OVDB_SIZE_REACHES(value, TypedValue, data)) sized.data = value.data;
+  return sized;
+}
+
 DbResult AssignTypedValue(TypedValue& value, const TypedValue* source) {
   if (source == &value) return DbErr_NoError;
   ClearTypedValue(value);
   if (!source) return DbErr_NoError;
-  value.valueType = source->valueType;
-  if (source->kind > LastKnownKind) return DbErr_Unexpected;
-  value.data = CopyData(*source);
-  value.kind = source->kind;
+  const TypedValue given = SizedTypedValue(*source);
+  value.valueType = given.valueType;
+  if (given.kind > LastKnownKind) return DbErr_Unexpected;
+  value.data = CopyData(given);
+  value.kind = given.kind;
   return DbErr_NoError;
 }
 

@@ -16,6 +16,10 @@ void InitTypedValue(TypedValue& value, uint32_t type);
 // With data, kind scalar: a duplicate of data when copy is set, else data itself (adopted).
 void InitTypedValueWith(TypedValue& value, uint32_t type, void* data, bool copy);
 void SetTypedValue(TypedValue& value, uint32_t type, void* data, bool copy);
+// A value that the host handed in, as far as its size reaches, in a record of the driver's own size:
+// what a shorter record lacks is absent (kind none, type unset, no data). The data stays the
+// source's. Every copy below reads its source so, and so do ranges and lists their bounds and items.
+TypedValue SizedTypedValue(const TypedValue& value);
 // Initialises the value and assigns the source to it.
 void CopyTypedValue(TypedValue& value, const TypedValue* source);
 // A deep copy; DbErr_Unexpected for an unknown kind (the value stays empty). A null source empties it.

@@ -49,8 +49,8 @@ typedef struct DbServerHandle DbServerHandle;
    space or not aligned as a pointer) answers 12, but any other value is handed to the driver
    manager, which cannot always tell. options may be null and changes nothing. An error chain comes
    back through errors (release it with DbFreeErrorInfo). Answers 0; 12 for a null logon or out
-   pointer or an unusable connection handle; 202 when the logon failed (a failed logon leaves no
-   handle); 10 when memory ran out; 11 for an unexpected failure; 1000 to 1004 for a failure of the
+   pointer, an unusable connection handle or an unbounded property tree (see DbProperty); 202 when
+   the logon failed (a failed logon leaves no handle); 10 when memory ran out; 11 for an unexpected failure; 1000 to 1004 for a failure of the
    single-sign-on service. */
 OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** completed,
                                      const DbLogonOptions* options, void* reserved, const DbChar* locale,
@@ -73,7 +73,8 @@ OVDB_EXTERN_C DbResult DbFreeLogonInfo(DbLogonInfo* logon);
 
 /* Whether two saved logons denote the same connection: *same is 1 or 0. options->logonFlag makes
    the user and the password take part. A logon a that adopts a connection handle matches any b.
-   Answers 0; 12 for a null argument or collection; 10 when memory runs out. */
+   Answers 0; 12 for a null argument or collection or an unbounded property tree; 10 when memory
+   runs out. */
 OVDB_EXTERN_C DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo* b, void* reserved1,
                                         void* reserved2, const DbChar* locale, const DbLogonOptions* options,
                                         DbBool* same);
@@ -81,7 +82,7 @@ OVDB_EXTERN_C DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo*
 /* The logon dialog to show: a fresh one when the saved logon's collection is empty, else the dialog
    rebuilt with the saved values and the page to open on. Free it with DbFreeLogonInfo; *dialog may
    be set also when it answers 10, and is null with any other failure. Answers 0; 12 for a null
-   argument or collection; 1 when the data sources cannot be listed; 10 when memory runs out. */
+   argument or collection or an unbounded property tree; 1 when the data sources cannot be listed; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbFetchLogonUIInfo(void* reserved1, const DbLogonInfo* saved, void* reserved2,
                                           const DbChar* locale, DbLogonInfo** dialog);
 
@@ -89,7 +90,7 @@ OVDB_EXTERN_C DbResult DbFetchLogonUIInfo(void* reserved1, const DbLogonInfo* sa
    "UI_Message_DropDown"; null for none) on the dialog's current properties. An answer is a new
    collection telling which properties to change; free it with DbFreePropertyCollection. context is
    handed on unread. Answers the handler's result: 0, also without an answer; 12 for a number that
-   was never given out, a null message where one is needed or no handler for the database; 11 when
+   was never given out, an unbounded property tree, a null message where one is needed or no handler for the database; 11 when
    a property it reads is missing; 1 when a database cannot be reached; 10 when memory runs out. */
 OVDB_EXTERN_C DbResult DbHandleUIPropertyRequest(void* reserved1, uint32_t handler, const DbChar* message,
                                                  void* reserved2, void* reserved3,
@@ -100,7 +101,8 @@ OVDB_EXTERN_C DbResult DbHandleUIPropertyRequest(void* reserved1, uint32_t handl
 OVDB_EXTERN_C DbResult DbFreePropertyCollection(DbPropertyCollection* collection);
 
 /* Whether connections to the logon's data source ("Data Source", else "DSN") may serve several
-   threads: *threadSafe is 1 or 0. Answers 0; 12 for a null argument; 202, *threadSafe untouched,
+   threads: *threadSafe is 1 or 0. Answers 0; 12 for a null argument or an unbounded property
+   tree; 202, *threadSafe untouched,
    when the logon names no data source; 1 when the ODBC configuration cannot be read. */
 OVDB_EXTERN_C DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, void* reserved1,
                                                      void* reserved2, DbBool* threadSafe);

@@ -31,7 +31,10 @@ typedef struct DbErrorInfo {
 
 struct DbPropertyCollection;
 
-/* A named, typed logon property with optional child properties. */
+/* A named, typed logon property with optional child properties. A tree of properties that the host
+   hands in has at most 64 levels, its top-level properties being the first, and at most 100000
+   properties counted along every path; a property that is among its own descendants makes a tree
+   without end. The exports refuse a tree beyond these bounds with 12. */
 typedef struct DbProperty {
   uint32_t size; /* 64 */
   DbChar* name;

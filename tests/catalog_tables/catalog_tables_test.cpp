@@ -144,6 +144,8 @@ class CatalogTablesTest : public ::testing::TestWithParam<const CatalogProfile*>
     const CatalogProfile& profile = *GetParam();
     if (profile.catalogSetting) path.catalogName = Setting16(profile.catalogSetting);
     path.ownerName = profile.owner;
+    path.catalog.size = sizeof path.catalog;
+    path.owner.size = sizeof path.owner;
     path.catalog.name = path.catalogName.data();
     path.owner.name = path.ownerName.data();
     if (!path.ownerName.empty()) {

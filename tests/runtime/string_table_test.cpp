@@ -62,11 +62,12 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
       {Text::ColumnNotInResult, u"The result has no such column."},
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
-  // The ids of the texts the system ships, and eight of our own: a column outside a result, a
+  // The ids of the texts the system ships, and nine of our own: a column outside a result, a
   // statement without a result, a long value of unknown length, a value the driver does not read
   // again whole, a name that cannot be quoted, an account given without its password, a procedure's
-  // record that names no procedure, a database that the driver did not open.
-  EXPECT_EQ(ids.size(), 104u);
+  // record that names no procedure, a database that the driver did not open, a property tree
+  // without end.
+  EXPECT_EQ(ids.size(), 105u);
 }
 
 class StringCollection : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "companions/querybuilder/name_rules.h"
 #include "dbdll/odbc/sql/query_builder_library.h"
 #include "dbdll/odbc/sql/statement_assembly.h"
+#include "dbdll/src/host_records.h"
 #include "dbdll/src/record_release.h"
 #include "src/host_memory.h"
 #include "src/text_utils.h"
@@ -186,7 +187,8 @@ CatalogOwner GetTableQualifiers(const CConnection* connection, const DbTableInfo
 
 CatalogOwner QualifierListToCatalogOwner(const DbTableQualifier* first, const CConnection& connection) {
   const auto name = [](const DbTableQualifier* node) {
-    return node->name ? std::u16string(node->name) : std::u16string();
+    const DbChar* text = QualifierName(*node);
+    return text ? std::u16string(text) : std::u16string();
   };
   switch (CountQualifierListNodes(first)) {
     case 0:
@@ -196,7 +198,7 @@ CatalogOwner QualifierListToCatalogOwner(const DbTableQualifier* first, const CC
       if (connection.catalogsSupported != 0) return {name(first), {}};
       return {};
     case 2:
-      return {name(first->next), name(first)};
+      return {name(NextQualifier(*first)), name(first)};
     default:
       return {};
   }
@@ -224,7 +226,11 @@ uint32_t CountQualifiers(std::u16string_view catalog, std::u16string_view owner)
 
 uint32_t CountQualifierListNodes(const DbTableQualifier* first) {
   uint32_t count = 0;
-  for (const DbTableQualifier* node = first; node; node = node->next) ++count;
+  // A path never has more than a catalog and an owner: the count stops past them, so that a path
+  // whose last node the host linked back to an earlier one still ends.
+  for (const DbTableQualifier* node = first; node && count <= kMaxQualifierPathNodes;
+       node = NextQualifier(*node))
+    ++count;
   return count;
 }
 

@@ -58,6 +58,9 @@ void SetTableQualifiers(std::u16string_view catalog, std::u16string_view owner, 
 
 // How many of the two are not empty.
 uint32_t CountQualifiers(std::u16string_view catalog, std::u16string_view owner);
+// The nodes of a qualifier path that the host handed in, each read as far as its size reaches:
+// at most one more than kMaxQualifierPathNodes, the catalog and the owner.
+inline constexpr uint32_t kMaxQualifierPathNodes = 2;
 uint32_t CountQualifierListNodes(const DbTableQualifier* first);
 
 }  // namespace ovdb

@@ -7,6 +7,7 @@
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/result_array.h"
 #include "dbdll/odbc/exports/server_handle.h"
+#include "dbdll/src/host_records.h"
 #include "ovdb/exports.h"
 #include "src/host_memory.h"
 
@@ -56,7 +57,8 @@ QualifierLevelNames NamesBelow(CConnection& connection, const DbTableQualifier* 
   } else if (level != QualifierLevel_Catalogs) {
     return {};
   }
-  std::vector<std::u16string> owners = connection.GetOwnerNames(node ? TextOrEmpty(node->name) : u"");
+  std::vector<std::u16string> owners =
+      connection.GetOwnerNames(node ? TextOrEmpty(QualifierName(*node)) : u"");
   const uint16_t below = owners.empty() ? QualifierLevel_None : QualifierLevel_Owners;
   return {std::move(owners), below};
 }
@@ -82,7 +84,7 @@ DbResult DbFetchTableQualifiers(DbServerHandle* server, const DbTableListOptions
     ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
-    ovdb::FetchCatalogLists(connection, *request);
+    ovdb::FetchCatalogLists(connection, *ovdb::CopyHostTableListOptions(*request));
 
     ovdb::QualifierLevelNames level = ovdb::NamesBelow(connection, node, server->qualifierLevel);
     server->qualifierLevel = level.level;
@@ -117,7 +119,7 @@ DbResult DbFetchTableList(DbServerHandle* server, const DbTableListOptions* requ
     ovdb::AvailableConnection available = ovdb::GetAvailableConnection(*server);
     if (available.result != DbErr_NoError) return ovdb::AnswerWithoutConnection(available, errors);
     ovdb::CConnection& connection = *available.connection;
-    ovdb::FetchCatalogLists(connection, *request);
+    ovdb::FetchCatalogLists(connection, *ovdb::CopyHostTableListOptions(*request));
 
     const ovdb::CatalogOwner qualifiers =
         path ? ovdb::QualifierListToCatalogOwner(path, connection) : ovdb::CatalogOwner();

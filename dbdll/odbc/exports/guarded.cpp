@@ -3,6 +3,9 @@
 #include <new>
 
 #include "dbdll/odbc/api/odbc_error.h"
+#include "dbdll/src/error_chain.h"
+#include "dbdll/src/properties.h"
+#include "src/string_ids.h"
 
 namespace ovdb {
 
@@ -18,6 +21,9 @@ DbResult ResultOfCurrentException(DbResult failureCode, std::u16string_view loca
     } catch (...) {
       return DbErr_OutOfMemory;
     }
+  } catch (const UnboundedPropertyTree&) {
+    // The host's properties, not the driver, are at fault, whatever the export answers otherwise.
+    return SetErrorInfo(DbErr_InvalidArgument, Text::UnboundedPropertyTree, locale, nullptr, errors);
   } catch (const std::bad_alloc&) {
     return DbErr_OutOfMemory;
   } catch (...) {
@@ -32,6 +38,8 @@ DbResult ChainlessResultOfCurrentException(DbResult failureCode) noexcept {
     // Without a chain to build, the conversion only reads the list.
     const bool outOfMemory = ErrorsToHostErrorChain(nullptr, failureCode, failure, {}) == DbErr_OutOfMemory;
     return outOfMemory ? static_cast<DbResult>(DbErr_OutOfMemory) : failureCode;
+  } catch (const UnboundedPropertyTree&) {
+    return DbErr_InvalidArgument;
   } catch (const std::bad_alloc&) {
     return DbErr_OutOfMemory;
   } catch (...) {

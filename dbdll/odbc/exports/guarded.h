@@ -12,7 +12,8 @@
 namespace ovdb {
 
 // The result for the exception being handled: DbErr_OutOfMemory when memory ran out, the export's
-// failureCode (with an error chain through errors, which may be null) for a driver failure, and
+// failureCode (with an error chain through errors, which may be null) for a driver failure,
+// DbErr_InvalidArgument with its reason for a property tree that cannot be copied, and
 // DbErr_Unexpected for anything else. Call it only inside a catch block.
 DbResult ResultOfCurrentException(DbResult failureCode, std::u16string_view locale,
                                   DbErrorInfo** errors) noexcept;
@@ -59,7 +60,7 @@ DbResult Guarded(DbResult failureCode, const Handle& handle, DbErrorInfo** error
 
 // The same for the exports that hand out no error chain and answer every driver failure with
 // failureCode: only running out of memory is told apart, also where the driver reported it as an
-// error of its own.
+// error of its own, and a property tree that cannot be copied, DbErr_InvalidArgument.
 DbResult ChainlessResultOfCurrentException(DbResult failureCode) noexcept;
 
 template <typename Work>

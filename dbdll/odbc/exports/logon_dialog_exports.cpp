@@ -29,14 +29,15 @@ DbResult DbFetchLogonUIInfo(void* /*reserved1*/, const DbLogonInfo* saved, void*
                             const DbChar* locale, DbLogonInfo** dialog) {
   if (!dialog) return DbErr_InvalidArgument;
   *dialog = nullptr;
-  if (!saved || !saved->properties) return DbErr_InvalidArgument;
+  const DbPropertyCollection* savedCollection = saved ? ovdb::LogonProperties(*saved) : nullptr;
+  if (!savedCollection) return DbErr_InvalidArgument;
   const std::u16string_view language = TQLib201::View(locale);
   // The record goes to the host first, so that one left half built when memory runs out is still
   // released by it. A dialog that failed for any other reason (the data sources cannot be listed) is
   // taken back: the host frees one only after running out of memory.
   const DbResult result = ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
     *dialog = ovdb::NewHostRecord<DbLogonInfo>().release();
-    const ovdb::DbPropertyCollectionPtr savedProperties = ovdb::CopyHostProperties(*saved->properties);
+    const ovdb::DbPropertyCollectionPtr savedProperties = ovdb::CopyHostProperties(*savedCollection);
     const ovdb::ODBCLogonUIHandler handler(&ovdb::ProcessHandlerRegistry(), language);
     // A dialog whose connection tab cannot be filled is still shown: the user picks the source again.
     if (savedProperties->count > 0) {
@@ -89,13 +90,15 @@ DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo* b, void* /*re
                           DbBool* same) {
   if (!same) return DbErr_InvalidArgument;
   *same = 0;
-  if (!a || !b || !a->properties || !b->properties || !options) return DbErr_InvalidArgument;
+  const DbPropertyCollection* aProperties = a ? ovdb::LogonProperties(*a) : nullptr;
+  const DbPropertyCollection* bProperties = b ? ovdb::LogonProperties(*b) : nullptr;
+  if (!aProperties || !bProperties || !options) return DbErr_InvalidArgument;
   const std::u16string_view language = TQLib201::View(locale);
   return ovdb::Guarded(DbErr_Unexpected, language, nullptr, [&] {
     DbLogonOptions given{};
     ovdb::CopyDbLogonOptions(given, options);
-    *same = ovdb::LogonsMatch(*ovdb::CopyHostProperties(*a->properties),
-                              *ovdb::CopyHostProperties(*b->properties), given.logonFlag != 0, language)
+    *same = ovdb::LogonsMatch(*ovdb::CopyHostProperties(*aProperties),
+                              *ovdb::CopyHostProperties(*bProperties), given.logonFlag != 0, language)
                 ? 1
                 : 0;
   });
@@ -103,9 +106,10 @@ DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo* b, void* /*re
 
 DbResult DbCanMakeThreadSafeConnection(const DbLogonInfo* logon, void* /*reserved1*/, void* /*reserved2*/,
                                        DbBool* threadSafe) {
-  if (!logon || !logon->properties || !threadSafe) return DbErr_InvalidArgument;
+  const DbPropertyCollection* properties = logon ? ovdb::LogonProperties(*logon) : nullptr;
+  if (!properties || !threadSafe) return DbErr_InvalidArgument;
   return ovdb::GuardedWithoutChain(DbErr_DatabaseFailure, [&] {
-    const std::optional<bool> answer = ovdb::IsThreadSafeLogon(*ovdb::CopyHostProperties(*logon->properties));
+    const std::optional<bool> answer = ovdb::IsThreadSafeLogon(*ovdb::CopyHostProperties(*properties));
     if (!answer) return DbErr_LogonFailed;
     *threadSafe = *answer ? 1 : 0;
     return DbErr_NoError;

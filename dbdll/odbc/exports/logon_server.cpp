@@ -348,8 +348,9 @@ LogonOutcome EmptyLogon(std::u16string_view locale) {
 }  // namespace
 
 LogonOutcome LogonServer(const DbLogonInfo& logon, std::u16string_view locale) {
-  if (!logon.properties) return EmptyLogon(locale);
-  const DbPropertyCollectionPtr properties = CopyHostProperties(*logon.properties);
+  const DbPropertyCollection* given = LogonProperties(logon);
+  if (!given) return EmptyLogon(locale);
+  const DbPropertyCollectionPtr properties = CopyHostProperties(*given);
   if (properties->count == 0) return EmptyLogon(locale);
   LogonAttempt attempt(*properties, locale);
   return attempt.Run();

@@ -25,8 +25,8 @@ struct LogonOutcome {
   ErrorChain errors;
 };
 
-// Never leaves a connection behind when it fails. Throws only what an unexpected failure throws
-// before the completed logon exists; std::bad_alloc then.
+// Never leaves a connection behind when it fails. Throws only what fails before the completed logon
+// exists: std::bad_alloc, or UnboundedPropertyTree for properties that cannot be copied.
 LogonOutcome LogonServer(const DbLogonInfo& logon, std::u16string_view locale);
 
 }  // namespace ovdb

@@ -7,6 +7,7 @@
 #include "dbdll/odbc/connection/shared_environment.h"
 #include "dbdll/odbc/resources/string_table.h"
 #include "dbdll/odbc/sql/query_builder_library.h"
+#include "dbdll/src/host_records.h"
 #include "ovdb/codes.h"
 #include "src/string_table.h"
 #include "src/tracing.h"
@@ -34,7 +35,8 @@ StartedState started;
 
 // The companion itself is loaded only when a statement, a literal or a name split first needs it.
 std::unique_ptr<QueryBuilderLibrary> CreateQueryBuilder(const DbInitInfo& info, std::u16string_view locale) {
-  const DbChar* searchPath = info.queryBuilderSearchPath;
+  const DbChar* searchPath =
+      OVDB_SIZE_REACHES(info, DbInitInfo, queryBuilderSearchPath) ? info.queryBuilderSearchPath : nullptr;
   return std::make_unique<QueryBuilderLibrary>(std::u16string(locale),
                                                searchPath ? std::u16string(searchPath) : std::u16string());
 }
@@ -81,8 +83,11 @@ uint32_t GetInitMode() {
 
 DbResult InitializeDriver(const DbInitInfo& info, std::u16string_view locale) {
   // The latest start decides the host kind, nested or not, and before the lock so that it counts
-  // even while another thread starts or stops the driver.
-  hostKind.store(info.hostMode);
+  // even while another thread starts or stops the driver. A record too short to hold it asks for
+  // the default; the host's record is read in place, as nothing may fail before the start counts.
+  DbInitInfo defaults;
+  InitDbInitInfo(defaults);
+  hostKind.store(OVDB_SIZE_REACHES(info, DbInitInfo, hostMode) ? info.hostMode : defaults.hostMode);
   const TQLib201::CsWrapperGuard guard(initLock);
   if (++initCount > 1) return DbErr_NoError;
   return StartProcessState(info, locale);

@@ -104,6 +104,9 @@ constexpr EnglishText kEnglish[] = {
     {Text::OtherDatabaseOpened,
      u"The logon names the database '%1', but the ODBC driver opened the database '%2'. Name the "
      u"database in the connection string under the keyword that the driver reads."},
+    {Text::UnboundedPropertyTree,
+     u"The properties are nested more than 64 levels deep or number more than 100000; a property may "
+     u"be among its own children."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

@@ -166,8 +166,10 @@ TEST(QualifiedName, CatalogsThatArePathsOfTheFileSystemAreDropped) {
 
 TEST(Qualifiers, APathOfTheTreeGivesOwnerAndCatalog) {
   DbTableQualifier catalog{};
+  catalog.size = sizeof catalog;
   catalog.name = const_cast<DbChar*>(u"Sales");
   DbTableQualifier owner{};
+  owner.size = sizeof owner;
   owner.name = const_cast<DbChar*>(u"dbo");
   owner.next = &catalog;
   CConnection connection;
@@ -182,10 +184,16 @@ TEST(Qualifiers, APathOfTheTreeGivesOwnerAndCatalog) {
   connection.ownersSupported = 0;
   EXPECT_EQ(QualifierListToCatalogOwner(&catalog, connection).catalog, u"Sales");
   DbTableQualifier third{};
+  third.size = sizeof third;
   third.name = const_cast<DbChar*>(u"x");
   catalog.next = &third;
   const CatalogOwner none = QualifierListToCatalogOwner(&owner, connection);
   EXPECT_TRUE(none.catalog.empty() && none.owner.empty());
+  // A path linked back onto itself ends all the same, as one too long.
+  third.next = &owner;
+  EXPECT_EQ(CountQualifierListNodes(&owner), 3u);
+  const CatalogOwner circle = QualifierListToCatalogOwner(&owner, connection);
+  EXPECT_TRUE(circle.catalog.empty() && circle.owner.empty());
 }
 
 TEST(Qualifiers, ARecordCarriesWhatItsCountSays) {
