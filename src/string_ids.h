@@ -99,6 +99,26 @@ enum class Text : uint32_t {
   // as DbErr_InvalidArgument.
   NoProcedureName = 80,
 
+  // Refusals of a host's call that says why; each is answered with the code its export lists.
+  // A rowset whose logoff has closed its statement.
+  RowsetClosed = 90,
+  // A read in a direction that does not exist.
+  ReadDirectionUnknown = 91,
+  // A read in a direction other than forward.
+  ReadDirectionNotSupported = 92,
+  // A read of the first record that asks not to fetch it.
+  FirstRecordNotFetched = 93,
+  // A read without its options.
+  ReadOptionsMissing = 94,
+  // A read of bindings without the arrays for them, or with a null binding among them.
+  ReadBindingsMissing = 95,
+  // A statement to run directly without its text.
+  StatementTextMissing = 96,
+  // A "Connection Handle" whose value is no connected connection handle.
+  ConnectionHandleUnusable = 97,
+  // A procedure's call that counts parameters but gives none.
+  ProcedureParametersMissing = 98,
+
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.
   SqlServerLogonServer = 1000,
