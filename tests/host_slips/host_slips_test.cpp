@@ -42,7 +42,7 @@ class HostSlips : public ::testing::TestWithParam<const DatabaseProfile*> {
   QuerySession session_;
 };
 
-// One read of a record with its bindings, each binding's null flag, type and kind kept beside it.
+// The next record, read with the one binding; its null flag, type and kind are not looked at.
 DbResult ReadRecordEx(DbRowsetHandle* rowset, DbFieldBinding* binding, DbErrorInfo** errors) {
   const DbReadOptions options{0, 1, 0};
   DbFieldBinding* bindings[] = {binding};
