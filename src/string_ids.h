@@ -104,6 +104,26 @@ enum class Text : uint32_t {
   // its own children is one); answered as DbErr_InvalidArgument.
   UnboundedPropertyTree = 82,
 
+  // Refusals of a host's call that says why; each is answered with the code its export lists.
+  // A rowset whose logoff has closed its statement.
+  RowsetClosed = 83,
+  // A read in a direction that does not exist.
+  ReadDirectionUnknown = 84,
+  // A read in a direction other than forward.
+  ReadDirectionNotSupported = 85,
+  // A read of the first record that asks not to fetch it.
+  FirstRecordNotFetched = 86,
+  // A read without its options.
+  ReadOptionsMissing = 87,
+  // A read of bindings without the arrays for them, or with a null binding among them.
+  ReadBindingsMissing = 88,
+  // A statement to run directly without its text.
+  StatementTextMissing = 89,
+  // A "Connection Handle" whose value is no connected connection handle.
+  ConnectionHandleUnusable = 90,
+  // A procedure's call that counts parameters but gives none.
+  ProcedureParametersMissing = 91,
+
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.
   SqlServerLogonServer = 1000,

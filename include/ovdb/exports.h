@@ -60,7 +60,7 @@ OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** com
    the host lent at logon stays open. Close every rowset of the handle first; a rowset left open has
    its statement closed here, and its handle then serves only DbCloseRowset, which releases it:
    DbReadRecord(Ex), DbReadFieldValue and DbCancelQuery answer 11, DbFetchRowsetFields and the
-   bindings 12. Answers 0. */
+   bindings 12, each with a chain that says why. Answers 0. */
 OVDB_EXTERN_C DbResult DbLogoffServer(DbServerHandle* server, void* reserved);
 
 /* The display name of the logon's data source, with any password hidden; free it with DbFreeString.
@@ -219,7 +219,7 @@ OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
    DbReadDirection_Next). Answers 0; 500 after the last record, and for a statement without a result
    with columns; 501 for DbReadDirection_First with
    fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
-   1 with the server's chain. */
+   1 with the server's chain. Every refusal but that of a null handle comes with a chain that says why. */
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                     const DbReadOptions* options, DbErrorInfo** errors);
 
@@ -244,7 +244,9 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    DbDateTime; short text is cut to its column's declared width in characters, at a whole character. Where
    exact numbers are read through doubles (the dialects without their own, such as SQLite's, PostgreSQL's and
    MariaDB's), a DbDecimal's scale is the value's, not the column's: 12.30 has scale 1. A field may be
-   read again: each read gives the same value. A value
+   read again: each read gives the same value. A column bound to a buffer of the host's keeps its value
+   there, also where the driver writes it straight in (*bound 1): *kind is DbValueKind_HostBuffer
+   whatever *value points to. A value
    that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
    hundredfold no double holds) is NULL. Answers 0; 500 after the last record; 12 for a null handle or
    binding; 11; 10; 1 with the server's chain. */

@@ -37,14 +37,15 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
                              DbFieldBinding** binding, DbErrorInfo** errors, Bind&& bind) {
   if (!binding) return DbErr_InvalidArgument;
   *binding = nullptr;
-  CRowset* const found = handle ? handle->Rowset() : nullptr;
-  if (!found || !request) return DbErr_InvalidArgument;
+  if (!handle || !request) return DbErr_InvalidArgument;
+  CRowset* const found = handle->Rowset();
+  if (!found) return Refuse(*handle, DbErr_InvalidArgument, Text::RowsetClosed, errors);
   CRowset& rowset = *found;
   return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     auto* made = new HostFieldBinding;
     *binding = &made->record;
     const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeColumns(), *request);
-    if (!index) return DbErr_FieldNotFound;
+    if (!index) return Refuse(*handle, DbErr_FieldNotFound, Text::ColumnNotInResult, errors);
     (*binding)->columnIndex = static_cast<uint32_t>(*index);
     // A column that may not be bound beside the result's long columns is read at each record.
     if (!rowset.CanBindColumn(*index)) return DbErr_NoError;
@@ -59,8 +60,9 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
 
 DbResult DbFetchRowsetFields(DbRowsetHandle* handle, uint32_t* count, DbFieldInfo*** fields,
                              DbErrorInfo** errors) {
-  ovdb::CRowset* const found = handle ? handle->Rowset() : nullptr;
-  if (!found || !count || !fields) return DbErr_InvalidArgument;
+  if (!handle || !count || !fields) return DbErr_InvalidArgument;
+  ovdb::CRowset* const found = handle->Rowset();
+  if (!found) return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::RowsetClosed, errors);
   ovdb::CRowset& rowset = *found;
   if (!rowset.dialect) return DbErr_Unexpected;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {

@@ -233,9 +233,11 @@ DbResult DbFetchTableFields(DbServerHandle* server, const DbTableInfo* table, ui
                             const DbParameterInfo* const* parameters, const TypedValue* const* values,
                             uint32_t* count, DbFieldInfo*** fields, DbErrorInfo** errors) {
   if (fields) *fields = nullptr;
-  if (!server || !table || !count || !fields || (nParameters > 0 && !parameters))
-    return DbErr_InvalidArgument;
+  if (!server || !table || !count || !fields) return DbErr_InvalidArgument;
   return ovdb::Guarded(DbErr_DatabaseFailure, *server, errors, [&]() -> DbResult {
+    if (nParameters > 0 && !parameters)
+      return ovdb::SetErrorInfo(DbErr_InvalidArgument, ovdb::Text::ProcedureParametersMissing,
+                                server->GetLocale(), nullptr, errors);
     const ovdb::HostRecordPtr<DbTableInfo> copy = ovdb::CopyHostTable(*table);
     if (!copy->name) return DbErr_InvalidArgument;
     const ovdb::ParameterCopies parameterCopies(parameters, nParameters);

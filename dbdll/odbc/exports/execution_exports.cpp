@@ -78,7 +78,7 @@ DbResult StartStatement(DbServerHandle& server, uint32_t mode, const DbQueryDefi
     BindProcedureInputs(rowset, *inputs, parameters, query->parameterValues, ValueLayout::Parallel);
     result = rowset.Execute();
   } else {
-    if (!text) return DbErr_InvalidArgument;
+    if (!text) return Refuse(*handle, DbErr_InvalidArgument, Text::StatementTextMissing, errors);
     result = rowset.ExecDirect(text);
   }
   rowset.SetCursorOpen(true);
@@ -112,7 +112,7 @@ DbResult DbExecuteQuery(DbServerHandle* server, uint32_t mode, const DbQueryDefi
 DbResult DbCancelQuery(void* /*reserved*/, DbRowsetHandle* handle, DbErrorInfo** errors) {
   if (!handle) return DbErr_InvalidArgument;
   ovdb::CRowset* rowset = handle->Rowset();
-  if (!rowset) return DbErr_Unexpected;
+  if (!rowset) return ovdb::Refuse(*handle, DbErr_Unexpected, ovdb::Text::RowsetClosed, errors);
   return ovdb::Guarded(DbErr_CancelFailed, handle->GetLocale(), errors, [&] {
     rowset->Cancel();
     // Waits until the driver reports the statement stopped; a failure of the poll means it has.

@@ -133,14 +133,22 @@ class LogonAttempt {
 
   DbResult AdoptConnectionHandle(const DbProperty& property, LogonOutcome& outcome) {
     const std::optional<SQLHDBC> handle = HandleOfValue(property.value);
-    if (!handle) return DbErr_InvalidArgument;
+    if (!handle) return RefuseConnectionHandle(outcome);
     auto connection = std::make_unique<CConnection>();
-    if (!connection->AttachConnectionHandle(*handle)) return DbErr_InvalidArgument;
+    if (!connection->AttachConnectionHandle(*handle)) return RefuseConnectionHandle(outcome);
     auto server = std::make_unique<DbServerHandle>();
     server->SetPrimaryConnection(std::move(connection), nullptr);
     server->SetLocale(locale_);
     outcome.server = std::move(server);
     return DbErr_NoError;
+  }
+
+  DbResult RefuseConnectionHandle(LogonOutcome& outcome) const {
+    DbErrorInfo* head = nullptr;
+    const DbResult result =
+        SetErrorInfo(DbErr_InvalidArgument, Text::ConnectionHandleUnusable, locale_, nullptr, &head);
+    outcome.errors.reset(head);
+    return result;
   }
 
   void PrepareCompletedLogon(LogonOutcome& outcome) {

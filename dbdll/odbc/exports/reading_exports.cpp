@@ -24,8 +24,6 @@ int16_t ColumnIndexOf(const DbFieldBinding& binding) {
 }
 
 DbResult FetchRecord(CRowset& rowset, int32_t direction, const DbReadOptions& options) {
-  if (direction < DbReadDirection_First || direction > DbReadDirection_Last) return DbErr_Unexpected;
-  if (direction != DbReadDirection_First && direction != DbReadDirection_Next) return DbErr_NotSupported;
   // The host asks for the first record without fetching it; the cursor only moves forward.
   const bool refused = direction == DbReadDirection_First && options.fetchOption == 0;
   // A statement without a result has no record; its driver would refuse the fetch.
@@ -60,6 +58,12 @@ void ReadLongValue(CRowset& rowset, int16_t index, const CColumn& column, void*&
   kind = DbValueKind_DriverMemory;
 }
 
+// A binding made on another rowset, or by the host itself, may name a column that this result does
+// not have.
+DbResult RefuseUnknownColumn(const DbRowsetHandle& handle, DbErrorInfo** errors) {
+  return Refuse(handle, DbErr_Unexpected, Text::ColumnNotInResult, errors);
+}
+
 // The column that the binding names, with its reading facts worked out.
 const CColumn* ReadableColumn(CRowset& rowset, int16_t index) {
   const CColumn* column = rowset.GetColumn(index);
@@ -88,6 +92,22 @@ void EndDirectText(const CColumn& column, const CData& data) {
   std::size_t length = 0;
   while (length < room - 1 && units[length] != u'\0') ++length;
   units[DeliveredTextUnits(std::u16string_view(units, length), width, room - 1, cut)] = u'\0';
+}
+
+// A value that the driver wrote straight into the host's buffer at the fetch stays there: a read
+// tells its null flag and type, as DbReadRecordEx does, and ends a text where it must end.
+DbResult TellDirectValue(const CColumn& column, const CData& data, uint16_t& isNull, uint32_t& type,
+                         uint32_t& kind) {
+  if (IsNullValue(column.reading, data)) {
+    isNull = 1;
+    return DbErr_NoError;
+  }
+  isNull = 0;
+  if (column.cType == SQL_C_WCHAR) EndDirectText(column, data);
+  type = column.reading.hostType;
+  kind = DbValueKind_HostBuffer;
+  TraceFieldValue(column, column.hostBuffer, type);
+  return DbErr_NoError;
 }
 
 // The value of a column bound to the host's buffer, converted from the column's own buffer into it.
@@ -133,6 +153,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   if (!bound) rowset.GetColumnData(index);
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
+  if (column.boundDirectly) return TellDirectValue(column, *data, isNull, type, kind);
   if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
   if (IsNullValue(reading, *data)) {
     isNull = 1;
@@ -169,14 +190,15 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   return DbErr_NoError;
 }
 
-DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& value, uint32_t size,
-                        uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
+                        void*& value, uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind,
+                        DbErrorInfo** errors) {
   if (!rowset.dialect) return DbErr_Unexpected;
   // After the last record the buffers still hold its values, which are no record's now.
   if (rowset.PastLastRecord()) return DbErr_EndOfData;
   const int16_t index = ColumnIndexOf(binding);
   const CColumn* column = ReadableColumn(rowset, index);
-  if (!column) return DbErr_Unexpected;
+  if (!column) return RefuseUnknownColumn(handle, errors);
   return ReadColumnValue(rowset, index, *column, binding.bound != 0, value, size, isNull, type, kind);
 }
 
@@ -185,11 +207,21 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
 
 DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                       const DbReadOptions* options, DbErrorInfo** errors) {
-  if (!handle || !options) return DbErr_InvalidArgument;
+  using ovdb::Refuse;
+  using ovdb::Text;
+  if (!handle) return DbErr_InvalidArgument;
+  if (!options) return Refuse(*handle, DbErr_InvalidArgument, Text::ReadOptionsMissing, errors);
   ovdb::CRowset* rowset = handle->Rowset();
-  if (!rowset) return DbErr_Unexpected;
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors,
-                       [&] { return ovdb::FetchRecord(*rowset, direction, *options); });
+  if (!rowset) return Refuse(*handle, DbErr_Unexpected, Text::RowsetClosed, errors);
+  if (direction < DbReadDirection_First || direction > DbReadDirection_Last)
+    return Refuse(*handle, DbErr_Unexpected, Text::ReadDirectionUnknown, errors);
+  if (direction != DbReadDirection_First && direction != DbReadDirection_Next)
+    return Refuse(*handle, DbErr_NotSupported, Text::ReadDirectionNotSupported, errors);
+  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+    const DbResult fetched = ovdb::FetchRecord(*rowset, direction, *options);
+    if (fetched == DbErr_FetchFailed) return Refuse(*handle, fetched, Text::FirstRecordNotFetched, errors);
+    return fetched;
+  });
 }
 
 DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserved,
@@ -197,7 +229,10 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
                         uint32_t* /*reserved3*/, uint32_t count, uint16_t* nullFlags, uint32_t* types,
                         uint32_t* kinds, DbErrorInfo** errors) {
   // Refused before the fetch, which would otherwise pass over a record the host never sees.
-  if (count > 0 && (!bindings || !nullFlags || !types || !kinds)) return DbErr_InvalidArgument;
+  if (count > 0 && (!bindings || !nullFlags || !types || !kinds)) {
+    if (!handle) return DbErr_InvalidArgument;
+    return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::ReadBindingsMissing, errors);
+  }
   const DbResult fetched = DbReadRecord(handle, direction, reserved, options, errors);
   if (fetched != DbErr_NoError) return fetched;
   ovdb::CRowset* const found = handle->Rowset();
@@ -205,10 +240,11 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
   ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     for (uint32_t i = 0; i < count; ++i) {
-      if (!bindings[i]) return DbErr_InvalidArgument;
+      if (!bindings[i])
+        return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::ReadBindingsMissing, errors);
       const int16_t index = ovdb::ColumnIndexOf(*bindings[i]);
       const ovdb::CColumn* column = ovdb::ReadableColumn(rowset, index);
-      if (!column) return DbErr_Unexpected;
+      if (!column) return ovdb::RefuseUnknownColumn(*handle, errors);
       // The host reads any other column with DbReadFieldValue.
       if (!column->boundToHost) continue;
       const ovdb::CData* data = rowset.GetData(index);
@@ -234,8 +270,8 @@ DbResult DbReadFieldValue(DbRowsetHandle* handle, const DbFieldBinding* binding,
                           uint32_t* type, uint32_t* kind, DbErrorInfo** errors) {
   if (!handle || !binding || !value || !isNull || !type || !kind) return DbErr_InvalidArgument;
   ovdb::CRowset* rowset = handle->Rowset();
-  if (!rowset) return DbErr_Unexpected;
+  if (!rowset) return ovdb::Refuse(*handle, DbErr_Unexpected, ovdb::Text::RowsetClosed, errors);
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
-    return ovdb::ReadFieldValue(*rowset, *binding, *value, size, *isNull, *type, *kind);
+    return ovdb::ReadFieldValue(*handle, *rowset, *binding, *value, size, *isNull, *type, *kind, errors);
   });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dbdll/src/error_chain.h"
+
 DbRowsetHandle::~DbRowsetHandle() {
   for (ovdb::HostFieldBinding* binding : hostBindings_) binding->rowset = nullptr;
 }
@@ -25,3 +27,11 @@ void DbRowsetHandle::ReleaseHostBinding(ovdb::HostFieldBinding& binding) noexcep
   });
   if (!stillUsed) rowset->ReleaseHostBuffer(index);
 }
+
+namespace ovdb {
+
+DbResult Refuse(const DbRowsetHandle& handle, DbResult code, Text reason, DbErrorInfo** errors) noexcept {
+  return SetErrorInfo(code, reason, handle.GetLocale(), nullptr, errors);
+}
+
+}  // namespace ovdb

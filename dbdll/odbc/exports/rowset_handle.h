@@ -12,6 +12,7 @@
 #include "dbdll/odbc/exports/field_binding.h"
 #include "dbdll/odbc/rowset/rowset.h"
 #include "ovdb/exports.h"
+#include "src/string_ids.h"
 
 // Declared opaque to the host in the exports header, hence outside the driver's namespace.
 struct DbRowsetHandle {
@@ -43,3 +44,11 @@ struct DbRowsetHandle {
   std::u16string locale_;
   std::vector<ovdb::HostFieldBinding*> hostBindings_;
 };
+
+namespace ovdb {
+
+// Refuses a call on the handle: answers the code, with the reason told in the handle's locale as the
+// host's chain (errors may be null; a chain it held is released).
+DbResult Refuse(const DbRowsetHandle& handle, DbResult code, Text reason, DbErrorInfo** errors) noexcept;
+
+}  // namespace ovdb

@@ -107,6 +107,22 @@ constexpr EnglishText kEnglish[] = {
     {Text::UnboundedPropertyTree,
      u"The properties are nested more than 64 levels deep or number more than 100000; a property may "
      u"be among its own children."},
+    {Text::RowsetClosed,
+     u"The rowset can only be closed: the logon it ran on has ended, and its statement with it."},
+    {Text::ReadDirectionUnknown, u"The direction of the read is not one of the directions 1 to 5."},
+    {Text::ReadDirectionNotSupported,
+     u"Records are read forward only: a read asks for the first or the next record."},
+    {Text::FirstRecordNotFetched,
+     u"The records are read forward only, so the first record cannot be returned to without fetching it."},
+    {Text::ReadOptionsMissing, u"The read gives no read options."},
+    {Text::ReadBindingsMissing,
+     u"The read names bindings but lacks one of them, or the array of the bindings, of their null flags, "
+     u"of their types or of their kinds."},
+    {Text::StatementTextMissing, u"The statement to run has no text."},
+    {Text::ConnectionHandleUnusable,
+     u"The value of \"Connection Handle\" is not a connected ODBC connection handle of this process."},
+    {Text::ProcedureParametersMissing,
+     u"The call of the stored procedure counts parameters but gives no array of them."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},
