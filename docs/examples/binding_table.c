@@ -25,13 +25,13 @@ static const HostBuffer kNone = {"none, read with 8 bytes", DbValueType_Unset, 8
 
 typedef struct Case {
   const char* column;
-  uint32_t describedType; /* the case holds where the rowset describes the column so */
   const HostBuffer* buffer;
-  uint16_t bound;            /* DbBindToFieldEx's *bound */
+  const char* value;         /* what the read left, as PrintValue writes it */
+  uint32_t describedType;    /* the case holds where the rowset describes the column so */
   uint32_t recordBound;      /* the binding record's bound */
   uint32_t type;             /* the type that the read reports */
   uint32_t kind;             /* the kind; kNoKind where a directly written value reports none */
-  const char* value;         /* what the read left, as PrintValue writes it */
+  uint16_t bound;            /* DbBindToFieldEx's *bound */
   DbBool keepBigIntAsDouble; /* the query's option */
 } Case;
 
@@ -39,39 +39,39 @@ enum { kNoKind = 99 };
 
 static const Case kCases[] = {
     /* Described as a 16-bit integer of 4 bytes, read as a 32-bit one. */
-    {"c_smallint", DbValueType_Int16, &kOwn, 0, 1, DbValueType_Int32, DbValueKind_HostBuffer, "-3", 0},
-    {"c_int", DbValueType_Int32, &kOwn, 1, 1, DbValueType_Int32, kNoKind, "7", 0},
-    {"c_int", DbValueType_Int32, &kDouble, 0, 1, DbValueType_Int32, DbValueKind_HostBuffer, "7", 0},
-    {"c_bigint", DbValueType_Int64, &kOwn, 0, 1, DbValueType_Int64, DbValueKind_HostBuffer, "9000000000", 0},
-    {"c_bigint", DbValueType_Int64, &kDouble, 1, 1, DbValueType_Double, DbValueKind_HostBuffer,
-     "900000000000", 0},
+    {"c_smallint", &kOwn, "-3", DbValueType_Int16, 1, DbValueType_Int32, DbValueKind_HostBuffer, 0, 0},
+    {"c_int", &kOwn, "7", DbValueType_Int32, 1, DbValueType_Int32, kNoKind, 1, 0},
+    {"c_int", &kDouble, "7", DbValueType_Int32, 1, DbValueType_Int32, DbValueKind_HostBuffer, 0, 0},
+    {"c_bigint", &kOwn, "9000000000", DbValueType_Int64, 1, DbValueType_Int64, DbValueKind_HostBuffer, 0, 0},
+    {"c_bigint", &kDouble, "900000000000", DbValueType_Int64, 1, DbValueType_Double, DbValueKind_HostBuffer,
+     1, 0},
     /* keepBigIntAsDouble makes the column a double column, with a double's binding. */
-    {"c_bigint", DbValueType_Double, &kNone, 0, 1, DbValueType_Double, DbValueKind_HostBuffer, "9000000000",
+    {"c_bigint", &kNone, "9000000000", DbValueType_Double, 1, DbValueType_Double, DbValueKind_HostBuffer, 0,
      1},
-    {"c_bigint", DbValueType_Double, &kOwn, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "900000000000",
+    {"c_bigint", &kOwn, "900000000000", DbValueType_Double, 1, DbValueType_Double, DbValueKind_HostBuffer, 1,
      1},
-    {"c_double", DbValueType_Double, &kOwn, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "250", 0},
-    {"c_double", DbValueType_Double, &kNone, 0, 1, DbValueType_Double, DbValueKind_HostBuffer, "2.5", 0},
-    {"c_decimal", DbValueType_Decimal, &kOwn, 0, 1, DbValueType_Decimal, DbValueKind_HostBuffer,
-     "decimal 123 scale 1", 0},
-    {"c_decimal", DbValueType_Decimal, &kDouble, 1, 1, DbValueType_Double, DbValueKind_HostBuffer, "1230", 0},
-    {"c_decimal", DbValueType_Decimal, &kNone, 0, 1, DbValueType_Decimal, DbValueKind_DriverMemory,
-     "decimal 123 scale 1", 0},
+    {"c_double", &kOwn, "250", DbValueType_Double, 1, DbValueType_Double, DbValueKind_HostBuffer, 1, 0},
+    {"c_double", &kNone, "2.5", DbValueType_Double, 1, DbValueType_Double, DbValueKind_HostBuffer, 0, 0},
+    {"c_decimal", &kOwn, "decimal 123 scale 1", DbValueType_Decimal, 1, DbValueType_Decimal,
+     DbValueKind_HostBuffer, 0, 0},
+    {"c_decimal", &kDouble, "1230", DbValueType_Decimal, 1, DbValueType_Double, DbValueKind_HostBuffer, 1, 0},
+    {"c_decimal", &kNone, "decimal 123 scale 1", DbValueType_Decimal, 1, DbValueType_Decimal,
+     DbValueKind_DriverMemory, 0, 0},
     /* SQLite keeps 12.30 as a floating-point number, and its driver describes a DECIMAL column as text. */
-    {"c_decimal", DbValueType_String, &kOwn, 1, 1, DbValueType_String, kNoKind, "\"12.3\"", 0},
-    {"c_decimal", DbValueType_String, &kDouble, 0, 1, DbValueType_String, DbValueKind_DriverMemory,
-     "\"12.3\"", 0},
-    {"c_varchar", DbValueType_String, &kOwn, 1, 1, DbValueType_String, kNoKind, "\"abcdefghijklmnop\"", 0},
-    {"c_varchar", DbValueType_String, &kShortText, 0, 1, DbValueType_String, DbValueKind_DriverMemory,
-     "\"abcdefghijklmnop\"", 0},
-    {"c_varchar", DbValueType_String, &kLongerText, 0, 1, DbValueType_String, DbValueKind_DriverMemory,
-     "\"abcdefghijklmnop\"", 0},
-    {"c_text", DbValueType_Memo, &kOwn, 0, 0, DbValueType_Memo, DbValueKind_DriverMemory,
-     "\"a long text of some length\"", 0},
-    {"c_date", DbValueType_Date, &kOwn, 0, 1, DbValueType_Date, DbValueKind_DriverMemory,
-     "day 2460371 seconds 0", 0},
-    {"c_date", DbValueType_Date, &kDate16, 0, 1, DbValueType_Date, DbValueKind_HostBuffer,
-     "day 2460371 seconds 0", 0},
+    {"c_decimal", &kOwn, "\"12.3\"", DbValueType_String, 1, DbValueType_String, kNoKind, 1, 0},
+    {"c_decimal", &kDouble, "\"12.3\"", DbValueType_String, 1, DbValueType_String, DbValueKind_DriverMemory,
+     0, 0},
+    {"c_varchar", &kOwn, "\"abcdefghijklmnop\"", DbValueType_String, 1, DbValueType_String, kNoKind, 1, 0},
+    {"c_varchar", &kShortText, "\"abcdefghijklmnop\"", DbValueType_String, 1, DbValueType_String,
+     DbValueKind_DriverMemory, 0, 0},
+    {"c_varchar", &kLongerText, "\"abcdefghijklmnop\"", DbValueType_String, 1, DbValueType_String,
+     DbValueKind_DriverMemory, 0, 0},
+    {"c_text", &kOwn, "\"a long text of some length\"", DbValueType_Memo, 0, DbValueType_Memo,
+     DbValueKind_DriverMemory, 0, 0},
+    {"c_date", &kOwn, "day 2460371 seconds 0", DbValueType_Date, 1, DbValueType_Date,
+     DbValueKind_DriverMemory, 0, 0},
+    {"c_date", &kDate16, "day 2460371 seconds 0", DbValueType_Date, 1, DbValueType_Date,
+     DbValueKind_HostBuffer, 0, 0},
 };
 
 /* The value as the row of the table shows it. */

@@ -72,19 +72,19 @@ TEST_P(ProcedureSlips, ParametersAndValuesThatDoNotFitAreRefusedWithAReason) {
   const TypedValue* missing[] = {nullptr};
   struct Case {
     const char* name;
-    uint32_t nParameters;
     const DbParameterInfo* const* parameters;
     std::vector<const TypedValue*> values;
+    uint32_t nParameters;
     bool valuesNull;
   };
   const Case cases[] = {
-      {"count without parameters", 1, nullptr, {&number}, false},
-      {"a hole among the parameters", 1, holes, {&number}, false},
-      {"no values", 1, inputs.data(), {}, true},
-      {"a hole among the values", 1, inputs.data(), {}, false},
-      {"text for a number", 1, inputs.data(), {&text}, false},
-      {"a value of no kind", 1, inputs.data(), {&none}, false},
-      {"a value without data", 1, inputs.data(), {&dataless}, false},
+      {"count without parameters", nullptr, {&number}, 1, false},
+      {"a hole among the parameters", holes, {&number}, 1, false},
+      {"no values", inputs.data(), {}, 1, true},
+      {"a hole among the values", inputs.data(), {}, 1, false},
+      {"text for a number", inputs.data(), {&text}, 1, false},
+      {"a value of no kind", inputs.data(), {&none}, 1, false},
+      {"a value without data", inputs.data(), {&dataless}, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
