@@ -9,8 +9,9 @@ namespace ovdb::platform {
 using ModuleHandle = void*;
 
 // Loads a library by path. Its own dependencies are searched in its directory first, and the
-// system shows no dialog when it is missing. On Linux "\" and "/" both separate, a name ending in
-// ".dll" opens the ".so" of the same name, and a bare name is also looked for beside the driver.
+// system shows no dialog when it is missing. A bare name is also looked for beside the driver: on
+// Windows there first, then along the system's search order; on Linux after the system's search.
+// On Linux "\" and "/" both separate and a name ending in ".dll" opens the ".so" of the same name.
 // Null when it does not load.
 ModuleHandle LoadLibraryFile(std::u16string_view path);
 
