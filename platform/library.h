@@ -15,6 +15,13 @@ using ModuleHandle = void*;
 // Null when it does not load.
 ModuleHandle LoadLibraryFile(std::u16string_view path);
 
+// Keeps a loaded module in the process to its end, whatever frees it later; loading it again finds
+// it as it was left. Our Windows libraries carry their C++ runtime inside, and that runtime cannot
+// be unloaded cleanly: each unload leaves its exception arena, a thread record with two handles for
+// every thread that used it, and a thread-local slot, of which a process has about a thousand. On
+// Linux the runtime is the system's shared one and unloads cleanly, so this does nothing there.
+void KeepModuleLoaded(ModuleHandle module);
+
 void* FindLibrarySymbol(ModuleHandle module, const char* name);
 
 void FreeLibraryModule(ModuleHandle module);

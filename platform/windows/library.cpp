@@ -70,6 +70,14 @@ ModuleHandle LoadLibraryFile(std::u16string_view path) {
   return OpenFullPath(FullPath(path));
 }
 
+void KeepModuleLoaded(ModuleHandle module) {
+  HMODULE pinned = nullptr;
+  if (module) {
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       static_cast<LPCWSTR>(module), &pinned);
+  }
+}
+
 void* FindLibrarySymbol(ModuleHandle module, const char* name) {
   if (!module || !name) return nullptr;
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));

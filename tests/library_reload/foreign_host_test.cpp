@@ -1,6 +1,8 @@
 // A host in a folder of its own, which loads the driver by its full path and gives it no search path
 // for the query builder: the companion is found beside the driver, and statements, literals and
-// table names that need it work.
+// table names that need it work. The host loads the driver for each report and frees it after, and
+// from the second report on the process keeps the same heap and the same handles, however many
+// times it loads the driver.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "ovdb/ovdb.h"
 #include "platform/library.h"
+#include "platform/testing/process_usage.h"
 #include "platform/utf.h"
 #include "tests/library_reload/loaded_driver.h"
 #include "tests/support/test_databases.h"
@@ -20,6 +23,7 @@ using library_testing::Driver;
 using library_testing::DriverManagerHeld;
 using library_testing::DsnLogon;
 
+constexpr int kCycles = 100;
 constexpr char16_t kTable[] = u"foreign_host_table";
 
 struct Database {
@@ -218,7 +222,49 @@ TEST_P(ForeignHostTest, FindsTheCompanionsBesideTheDriver) {
   RunReport(logon);
 }
 
+// The same host making report after report on one database.
+class ReportCyclesTest : public ForeignHostTest {};
+
+TEST_P(ReportCyclesTest, AHundredReportsKeepTheHeapAndTheHandlesOfTheSecond) {
+  const DsnLogon logon = LogonFor(*GetParam());
+  uint64_t heap = 0;
+  uint32_t handles = 0;
+  for (int cycle = 1; cycle <= kCycles; ++cycle) {
+    RunReport(logon);
+    if (HasFailure()) return;
+    if (cycle == 2) {
+      heap = platform::testing::ProcessHeapBytes();
+      handles = platform::testing::ProcessHandleCount();
+    }
+  }
+  EXPECT_EQ(platform::testing::ProcessHandleCount(), handles);
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's allocator keeps its own books; its leak checker judges this build at exit.
+  static_cast<void>(heap);
+#else
+  EXPECT_EQ(platform::testing::ProcessHeapBytes(), heap);
+#endif
+}
+
+// A process has about a thousand thread-local slots, and a runtime that took one at each load
+// would leave the host unable to start the driver, or abort it, from about the thousandth load on.
+TEST(ForeignHost, StartsTheDriverInMoreLoadsThanAProcessHasThreadSlots) {
+  constexpr int kLoads = 1200;
+  for (int load = 1; load <= kLoads; ++load) {
+    const platform::LoadedLibrary library(DriverPath());
+    ASSERT_TRUE(library) << "load " << load;
+    const Driver driver(library);
+    ASSERT_TRUE(driver.Complete());
+    DbInitInfo info{};
+    info.size = sizeof(DbInitInfo);
+    ASSERT_EQ(driver.initialize(&info, u"en"), static_cast<DbResult>(DbErr_NoError)) << "load " << load;
+    ASSERT_EQ(driver.terminate(), static_cast<DbResult>(DbErr_NoError)) << "load " << load;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ForeignHostTest, ::testing::Values(&kSqlite, &kPostgres),
+                         [](const auto& test) { return std::string(test.param->name); });
+INSTANTIATE_TEST_SUITE_P(Databases, ReportCyclesTest, ::testing::Values(&kSqlite),
                          [](const auto& test) { return std::string(test.param->name); });
 
 }  // namespace
