@@ -9,10 +9,18 @@ namespace ovdb::platform {
 using ModuleHandle = void*;
 
 // Loads a library by path. Its own dependencies are searched in its directory first, and the
-// system shows no dialog when it is missing. On Linux "\" and "/" both separate, a name ending in
-// ".dll" opens the ".so" of the same name, and a bare name is also looked for beside the driver.
+// system shows no dialog when it is missing. A bare name is also looked for beside the driver: on
+// Windows there first, then along the system's search order; on Linux after the system's search.
+// On Linux "\" and "/" both separate and a name ending in ".dll" opens the ".so" of the same name.
 // Null when it does not load.
 ModuleHandle LoadLibraryFile(std::u16string_view path);
+
+// Keeps a loaded module in the process to its end, whatever frees it later; loading it again finds
+// it as it was left. Our Windows libraries carry their C++ runtime inside, and that runtime cannot
+// be unloaded cleanly: each unload leaves its exception arena, a thread record with two handles for
+// every thread that used it, and a thread-local slot, of which a process has about a thousand. On
+// Linux the runtime is the system's shared one and unloads cleanly, so this does nothing there.
+void KeepModuleLoaded(ModuleHandle module);
 
 void* FindLibrarySymbol(ModuleHandle module, const char* name);
 

@@ -20,7 +20,8 @@ std::u16string ExpandEnvironmentReferences(std::u16string_view text);
 std::vector<std::u16string> ParseSearchPath(std::u16string_view text);
 
 // The library from the first directory of the search path that has it. With an empty search path
-// the system's own search order applies; otherwise the bare name is not tried.
+// the bare name is loaded as the platform layer loads one, which finds a companion beside the
+// driver; otherwise the bare name is not tried.
 platform::LoadedLibrary LoadLibraryOnSearchPath(std::u16string_view fileName, std::u16string_view searchPath);
 
 // Loads a library without the system's "file not found" dialogs.

@@ -288,7 +288,8 @@ OVDB_EXTERN_C DbResult DbFreeTableList(uint32_t* count, DbTableInfo** tables);
 /* The stored procedure, or else the table or view, of that name (plain, qualified or quoted).
    *table is null unless it answers 0; free it with DbFreeTableInfo. Answers 0; 12 for a null handle,
    name or out pointer; 230 when nothing of that name exists; 230 with the server's chain when the
-   lookup failed; 10; 11, or 202 with the connect's chain, when no connection can be had. */
+   lookup failed; 700 with its text when the database qualifies names and the query builder cannot be
+   loaded to read them; 10; 11, or 202 with the connect's chain, when no connection can be had. */
 OVDB_EXTERN_C DbResult DbFetchTableInfoEx(DbServerHandle* server, const DbChar* name,
                                           const DbTableInfoOptions* options, DbTableInfo** table,
                                           DbErrorInfo** errors);

@@ -59,6 +59,8 @@ ModuleHandle LoadLibraryFile(std::u16string_view path) {
   return directory.empty() ? nullptr : Open(directory + file);
 }
 
+void KeepModuleLoaded(ModuleHandle /*module*/) {}
+
 void* FindLibrarySymbol(ModuleHandle module, const char* name) {
   return module && name ? dlsym(module, name) : nullptr;
 }

@@ -256,9 +256,44 @@ TEST_P(QualifyingLookupTest, AFlaggedLookupOfAPlainNameStopsQualifying) {
   EXPECT_EQ(ValueThroughQuery(later.table), 2);
 }
 
+// A driver started with a search path that leads nowhere has no query builder to read names with.
+class MissingQueryBuilderTest : public ::testing::TestWithParam<const Profile*> {
+ protected:
+  MissingQueryBuilderTest() : session_(GetParam()->database, u"no-query-builder-in-this-folder") {}
+  QuerySession session_;
+};
+
+TEST_P(MissingQueryBuilderTest, ATableThatExistsAnswers700WithItsText) {
+  ASSERT_TRUE(session_.LoggedOn()) << ToUtf8(session_.LogonErrors());
+  const std::u16string quoted = QuotedName(u"lk_a_b", GetParam()->quote);
+  TryRun(session_, u"DROP TABLE " + quoted);
+  session_.Run(u"CREATE TABLE " + quoted + u" (id integer)");
+  for (const std::u16string& name : {std::u16string(u"lk_a_b"), std::u16string(u"lk_proc"), quoted}) {
+    SCOPED_TRACE(ToUtf8(name));
+    Errors errors;
+    DbTableInfo* table = nullptr;
+    EXPECT_EQ(DbFetchTableInfo(session_.server(), name.c_str(), &table, &errors.head),
+              static_cast<DbResult>(DbErr_ComponentUnavailable));
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(ToUtf8(errors.Text()), "Unable to load Query Builder component.");
+    EXPECT_TRUE(errors.head && !errors.head->next);
+  }
+  int32_t number = 7;
+  const TypedValue value{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &number};
+  Errors errors;
+  DbChar* text = nullptr;
+  EXPECT_EQ(DbConvertValueToString(session_.server(), &value, 0, 0, 0, &text, &errors.head),
+            static_cast<DbResult>(DbErr_ComponentUnavailable));
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(ToUtf8(errors.Text()), "Unable to load Query Builder component.");
+  TryRun(session_, u"DROP TABLE " + quoted);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ObjectLookupTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),
                          [](const auto& test) { return std::string(test.param->database.name); });
 INSTANTIATE_TEST_SUITE_P(Databases, QualifyingLookupTest, ::testing::Values(&kPostgres, &kMariaDb),
+                         [](const auto& test) { return std::string(test.param->database.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, MissingQueryBuilderTest, ::testing::Values(&kPostgres, &kMariaDb),
                          [](const auto& test) { return std::string(test.param->database.name); });
 
 }  // namespace

@@ -10,99 +10,21 @@
 #include "platform/library.h"
 #include "platform/testing/process_usage.h"
 #include "platform/utf.h"
+#include "tests/library_reload/loaded_driver.h"
 #include "tests/support/test_databases.h"
 
 namespace ovdb {
 namespace {
+
+using library_testing::Driver;
+using library_testing::DriverManagerHeld;
+using library_testing::DsnLogon;
 
 constexpr int kWarmUpCycles = 5;
 constexpr int kMeasuredCycles = 25;
 // What the process may gain over all measured cycles: the allocators' and the loader's caches,
 // far less than one copy of the driver.
 constexpr uint64_t kMemoryAllowance = uint64_t{4} * 1024 * 1024;
-
-// The exports a report uses, found in the loaded library.
-struct Driver {
-  explicit Driver(const platform::LoadedLibrary& library)
-      : initialize(library.Symbol<decltype(DbInitialize)>("DbInitialize")),
-        terminate(library.Symbol<decltype(DbTerminate)>("DbTerminate")),
-        logon(library.Symbol<decltype(DbLogonServer)>("DbLogonServer")),
-        logoff(library.Symbol<decltype(DbLogoffServer)>("DbLogoffServer")),
-        freeLogon(library.Symbol<decltype(DbFreeLogonInfo)>("DbFreeLogonInfo")),
-        freeErrors(library.Symbol<decltype(DbFreeErrorInfo)>("DbFreeErrorInfo")),
-        execute(library.Symbol<decltype(DbExecuteQuery)>("DbExecuteQuery")),
-        bind(library.Symbol<decltype(DbBindToField)>("DbBindToField")),
-        freeBinding(library.Symbol<decltype(DbFreeFieldBinding)>("DbFreeFieldBinding")),
-        readRecord(library.Symbol<decltype(DbReadRecord)>("DbReadRecord")),
-        readValue(library.Symbol<decltype(DbReadFieldValue)>("DbReadFieldValue")),
-        freeValue(library.Symbol<decltype(DbFreeFieldValue)>("DbFreeFieldValue")),
-        close(library.Symbol<decltype(DbCloseRowset)>("DbCloseRowset")) {}
-
-  bool Complete() const {
-    return initialize && terminate && logon && logoff && freeLogon && freeErrors && execute && bind &&
-           freeBinding && readRecord && readValue && freeValue && close;
-  }
-
-  decltype(DbInitialize)* initialize;
-  decltype(DbTerminate)* terminate;
-  decltype(DbLogonServer)* logon;
-  decltype(DbLogoffServer)* logoff;
-  decltype(DbFreeLogonInfo)* freeLogon;
-  decltype(DbFreeErrorInfo)* freeErrors;
-  decltype(DbExecuteQuery)* execute;
-  decltype(DbBindToField)* bind;
-  decltype(DbFreeFieldBinding)* freeBinding;
-  decltype(DbReadRecord)* readRecord;
-  decltype(DbReadFieldValue)* readValue;
-  decltype(DbFreeFieldValue)* freeValue;
-  decltype(DbCloseRowset)* close;
-};
-
-// A logon record with the one property "DSN", as the host hands it in.
-class DsnLogon {
- public:
-  explicit DsnLogon(std::u16string dsn) : dsn_(std::move(dsn)) {
-    value_.size = sizeof(TypedValue);
-    value_.kind = TypedValueKind_Scalar;
-    value_.valueType = DbValueType_String;
-    value_.data = dsn_.data();
-    property_.size = sizeof(DbProperty);
-    property_.name = name_.data();
-    property_.valueType = DbValueType_String;
-    property_.value = &value_;
-    collection_.size = sizeof(DbPropertyCollection);
-    collection_.count = 1;
-    collection_.items = &item_;
-    logon_.size = sizeof(DbLogonInfo);
-    logon_.properties = &collection_;
-  }
-  DsnLogon(const DsnLogon&) = delete;
-  DsnLogon& operator=(const DsnLogon&) = delete;
-
-  const DbLogonInfo* get() const { return &logon_; }
-
- private:
-  std::u16string dsn_;
-  std::u16string name_ = u"DSN";
-  TypedValue value_{};
-  DbProperty property_{};
-  DbProperty* item_ = &property_;
-  DbPropertyCollection collection_{};
-  DbLogonInfo logon_{};
-};
-
-// unixODBC keeps a cache of its configuration for the whole process. Loaded with the driver, it
-// would go with the driver's first unload and take the cache's roots with it, so the leak checker
-// would count the cache. The host holds the driver manager to the end of the process instead, as a
-// host that uses ODBC itself does, and what the leak checker finds is the driver's.
-bool DriverManagerHeld() {
-#ifdef _WIN32
-  static const platform::ModuleHandle driverManager = platform::LoadLibraryFile(u"odbc32.dll");
-#else
-  static const platform::ModuleHandle driverManager = platform::LoadLibraryFile(u"libodbc.so.2");
-#endif
-  return driverManager != nullptr;
-}
 
 std::u16string LibraryPath() {
   const std::u16string program = platform::ModuleFileName(nullptr);

@@ -223,10 +223,12 @@ void RegisterTestDataSources([[maybe_unused]] platform::testing::ScopedRegistry&
 #endif
 }
 
-StartedDriver::StartedDriver(uint32_t hostMode) {
+StartedDriver::StartedDriver(uint32_t hostMode, const char16_t* queryBuilderSearchPath) {
+  std::u16string searchPath = queryBuilderSearchPath ? queryBuilderSearchPath : u"";
   DbInitInfo info{};
   info.size = sizeof(DbInitInfo);
   info.hostMode = hostMode;
+  info.queryBuilderSearchPath = queryBuilderSearchPath ? searchPath.data() : nullptr;
   EXPECT_EQ(DbInitialize(&info, u"en"), static_cast<DbResult>(DbErr_NoError));
 }
 

@@ -109,7 +109,8 @@ void RegisterTestDataSources(platform::testing::ScopedRegistry& registry);
 // Starts the driver for one test and stops it after.
 class StartedDriver {
  public:
-  explicit StartedDriver(uint32_t hostMode = 0);
+  // A null search path leaves the query builder to be found beside the driver.
+  explicit StartedDriver(uint32_t hostMode = 0, const char16_t* queryBuilderSearchPath = nullptr);
   StartedDriver(const StartedDriver&) = delete;
   StartedDriver& operator=(const StartedDriver&) = delete;
   ~StartedDriver();

@@ -10,7 +10,8 @@ using logon_testing::HostLogon;
 using logon_testing::Setting16;
 using logon_testing::ToUtf8;
 
-QuerySession::QuerySession(const DatabaseProfile& profile) : driver_(1) {
+QuerySession::QuerySession(const DatabaseProfile& profile, const char16_t* queryBuilderSearchPath)
+    : driver_(1, queryBuilderSearchPath) {
   const std::string prefix = profile.prefix;
   HostLogon logon;
   logon.Text(u"DSN", Setting16((prefix + "_DSN").c_str()));

@@ -60,7 +60,8 @@ struct ReadValue {
 
 class QuerySession {
  public:
-  explicit QuerySession(const DatabaseProfile& profile);
+  // A null search path leaves the query builder to be found beside the driver.
+  explicit QuerySession(const DatabaseProfile& profile, const char16_t* queryBuilderSearchPath = nullptr);
   QuerySession(const QuerySession&) = delete;
   QuerySession& operator=(const QuerySession&) = delete;
   ~QuerySession();

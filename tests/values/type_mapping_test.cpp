@@ -170,6 +170,7 @@ TEST(TypeMapping, DigitsKindsTableTypesAndDirections) {
       {74, DbErr_FieldNotFound},
       {75, DbErr_FieldNotFound},
       {76, 11},
+      {28, DbErr_ComponentUnavailable},
   };
   for (auto [id, code] : messages) EXPECT_EQ(convertor.ErrorCodeForMessageId(id), code) << id;
 }

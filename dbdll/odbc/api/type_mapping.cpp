@@ -312,6 +312,8 @@ DbResult OVConvertor::ErrorCodeForMessageId(uint32_t messageId) const {
     case Text::ColumnNotInResult:
     case Text::NoResultColumns:
       return DbErr_FieldNotFound;
+    case Text::QueryBuilderNotLoaded:
+      return DbErr_ComponentUnavailable;
     default:
       return DbErr_Unexpected;
   }

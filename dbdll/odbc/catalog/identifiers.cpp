@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "companions/querybuilder/name_rules.h"
+#include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/sql/query_builder_library.h"
 #include "dbdll/odbc/sql/statement_assembly.h"
 #include "dbdll/src/host_records.h"
 #include "dbdll/src/record_release.h"
 #include "src/host_memory.h"
+#include "src/string_ids.h"
 #include "src/text_utils.h"
 
 namespace ovdb {
@@ -146,6 +148,9 @@ void SplitQualifiedTableName(const CConnection& connection, std::u16string_view 
   auto answer = library->ExtractTableQualifiers(
       connection.GetDriverFileName(), QueryBuilderProfileFor(connection), qualifiedName, parts.name,
       QueryBuilderOptionsFor(connection, QualifiedNameUse::SplitTableName));
+  // Without the query builder no qualified name can be read, and a lookup by the whole text would
+  // miss an object that exists: the host is told that the component is missing.
+  if (answer.result == DbErr_ComponentUnavailable) throw MakeInternalError(Text::QueryBuilderNotLoaded);
   // A name the query builder cannot take apart keeps the parts the caller had.
   if (answer.result != DbErr_NoError) return;
   std::vector<std::u16string>& found = answer.value.qualifiers;

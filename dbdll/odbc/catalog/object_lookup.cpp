@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/catalog/catalog_names.h"
 #include "dbdll/odbc/catalog/catalog_result.h"
 #include "dbdll/odbc/catalog/identifiers.h"
 #include "dbdll/odbc/catalog/table_lists.h"
 #include "dbdll/odbc/connection/connection.h"
 #include "dbdll/odbc/rowset/rowset.h"
+#include "src/string_ids.h"
 #include "src/text_utils.h"
 #include "tqlib/tqlib.h"
 
@@ -27,6 +29,11 @@ TableNameParts SplitWithoutQuotes(const CConnection& connection, std::u16string_
   TableNameParts parts;
   SplitQualifiedTableName(connection, name, parts);
   return parts;
+}
+
+bool IsQueryBuilderMissing(const CErrorList& list) {
+  return list.errors.size() == 1 && !list.errors.front().fromDriver &&
+         list.errors.front().code == static_cast<int32_t>(TextId(Text::QueryBuilderNotLoaded));
 }
 
 char16_t FoldedLetter(char16_t unit, bool upper) {
@@ -240,6 +247,8 @@ std::optional<DBObject> CConnection::DescribeObject(std::u16string_view name, bo
     try {
       if (auto found = LookupObject(name, ObjectKind::StoredProcedure, lookupFlag)) return found;
     } catch (const CErrorList& errors) {
+      // Without the query builder the table's lookup fails alike, and one report of it is enough.
+      if (IsQueryBuilderMissing(errors)) throw;
       procedureErrors = errors;
     }
   }

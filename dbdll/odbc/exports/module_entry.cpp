@@ -3,6 +3,7 @@
 #if defined(_WIN32)
 
 #include "dbdll/odbc/exports/process_state.h"
+#include "platform/library.h"
 #include "platform/process.h"
 
 namespace {
@@ -17,6 +18,9 @@ extern "C" int DllMain(void* module, unsigned long reason, void* /*reserved*/) {
   if (reason == kProcessAttach) {
     ovdb::platform::SetProcessErrorMode(kNoAlignmentFaultExcept);
     ovdb::KeepDriverModule(module);
+    // A host that loads the driver for each report and frees it after would otherwise lose the
+    // C++ runtime's remains with every unload, and its thread-local slots after about a thousand.
+    ovdb::platform::KeepModuleLoaded(module);
   }
   return 1;
 }

@@ -68,6 +68,9 @@ QueryBuilderAnswer<bool> QueryBuilderLibrary::Load() {
     entries_ = EntryPoints();
     return {initialized, false, nullptr};
   }
+  // The companion's own C++ runtime leaves its remains behind at each unload on Windows, so the
+  // module stays in the process; the next start finds it there and initialises it again.
+  platform::KeepModuleLoaded(library.Get());
   module_ = std::move(library);
   return {DbErr_NoError, true, nullptr};
 }

@@ -1,5 +1,8 @@
 #include "platform/testing/process_usage.h"
 
+#include <malloc.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,6 +26,21 @@ uint64_t ProcessMemoryBytes() {
 
 uint32_t ProcessThreadCount() {
   return static_cast<uint32_t>(StatusNumber("Threads"));
+}
+
+uint64_t ProcessHeapBytes() {
+  return mallinfo2().uordblks;
+}
+
+uint32_t ProcessHandleCount() {
+  std::error_code error;
+  uint32_t count = 0;
+  for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+       entry.increment(error)) {
+    ++count;
+  }
+  // The listing's own descriptor is counted too.
+  return count > 0 ? count - 1 : 0;
 }
 
 }  // namespace ovdb::platform::testing

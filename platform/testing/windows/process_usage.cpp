@@ -6,6 +6,8 @@
 #include <tlhelp32.h>
 // clang-format on
 
+#include <vector>
+
 namespace ovdb::platform::testing {
 
 uint64_t ProcessMemoryBytes() {
@@ -27,6 +29,37 @@ uint32_t ProcessThreadCount() {
     if (entry.th32OwnerProcessID == process) ++count;
   }
   CloseHandle(snapshot);
+  return count;
+}
+
+uint64_t ProcessHeapBytes() {
+  const DWORD count = GetProcessHeaps(0, nullptr);
+  std::vector<HANDLE> heaps(count);
+  if (count == 0 || GetProcessHeaps(count, heaps.data()) != count) return 0;
+  uint64_t busy = 0;
+  for (HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) busy += entry.cbData;
+    }
+    HeapUnlock(heap);
+  }
+  return busy;
+}
+
+uint32_t ProcessHandleCount() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return count;
+  // Wine answers 0, but tells a handle value that is open from one that is not. Handles are
+  // multiples of four and reused lowest first, so the open ones lie below a bound that the
+  // process's own handles stay far from.
+  constexpr ULONG_PTR kHighestProbed = 0x8000;
+  constexpr ULONG_PTR kHandleStep = 4;
+  for (ULONG_PTR value = kHandleStep; value < kHighestProbed; value += kHandleStep) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
   return count;
 }
 

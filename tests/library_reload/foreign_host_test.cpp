@@ -1,0 +1,271 @@
+// A host in a folder of its own, which loads the driver by its full path and gives it no search path
+// for the query builder: the companion is found beside the driver, and statements, literals and
+// table names that need it work. The host loads the driver for each report and frees it after, and
+// from the second report on the process keeps the same heap and the same handles, however many
+// times it loads the driver.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ovdb/ovdb.h"
+#include "platform/library.h"
+#include "platform/testing/process_usage.h"
+#include "platform/utf.h"
+#include "tests/library_reload/loaded_driver.h"
+#include "tests/support/test_databases.h"
+
+namespace ovdb {
+namespace {
+
+using library_testing::Driver;
+using library_testing::DriverManagerHeld;
+using library_testing::DsnLogon;
+
+constexpr int kCycles = 100;
+constexpr char16_t kTable[] = u"foreign_host_table";
+
+struct Database {
+  const char* name;
+  const char* dsnSetting;
+  const char* userSetting;  // null where the data source needs no account
+  const char* passwordSetting;
+};
+
+const Database kSqlite{"SQLite", "OVDB_TEST_SQLITE_DSN", nullptr, nullptr};
+const Database kPostgres{"PostgreSQL", "OVDB_TEST_POSTGRES_DSN", "OVDB_TEST_POSTGRES_USER",
+                         "OVDB_TEST_POSTGRES_PASSWORD"};
+
+std::u16string Setting(const char* name) {
+  return name ? platform::Utf8ToUtf16(testing::DatabaseSetting(name)) : std::u16string();
+}
+
+DsnLogon LogonFor(const Database& database) {
+  return DsnLogon(Setting(database.dsnSetting), Setting(database.userSetting),
+                  Setting(database.passwordSetting));
+}
+
+// The driver where the build put it (the test's environment names the folder), written as this
+// system writes paths.
+std::u16string DriverPath() {
+  const char* bin = std::getenv("OVDB_TEST_BIN");
+  if (!bin) {
+    ADD_FAILURE() << "OVDB_TEST_BIN does not name the folder of the built driver";
+    return {};
+  }
+  std::u16string folder = platform::Utf8ToUtf16(testing::LocalPath(bin));
+  for (char16_t& c : folder) {
+    if (c == u'/' || c == u'\\') c = platform::PathSeparator();
+  }
+  return folder + platform::PathSeparator() + u"ovdb_odbc.dll";
+}
+
+std::u16string TextOf(const DbErrorInfo* errors) {
+  return errors && errors->text ? std::u16string(errors->text) : std::u16string();
+}
+
+// One started driver with one logon, as a report has it.
+class Report {
+ public:
+  Report(const Driver& driver, const DsnLogon& logon) : driver_(driver) {
+    DbInitInfo info{};
+    info.size = sizeof(DbInitInfo);
+    started_ = driver_.initialize(&info, u"en") == DbErr_NoError;
+    EXPECT_TRUE(started_);
+    EXPECT_EQ(driver_.logon(logon.get(), &completed_, nullptr, nullptr, u"en", &server_, &errors_),
+              static_cast<DbResult>(DbErr_NoError))
+        << platform::Utf16ToUtf8(TextOf(errors_));
+  }
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+  ~Report() {
+    if (server_) {
+      EXPECT_EQ(driver_.logoff(server_, nullptr), static_cast<DbResult>(DbErr_NoError));
+    }
+    driver_.freeLogon(completed_);
+    driver_.freeErrors(errors_);
+    if (started_) {
+      EXPECT_EQ(driver_.terminate(), static_cast<DbResult>(DbErr_NoError));
+    }
+  }
+
+  DbServerHandle* server() const { return server_; }
+
+  // Runs a statement and reads the first column of its first record as text; empty for none.
+  std::u16string FirstText(const std::u16string& sql) {
+    DbRowsetHandle* rowset = nullptr;
+    DbErrorInfo* errors = nullptr;
+    const DbResult executed = driver_.execute(server_, DbExecuteMode_Direct, nullptr, nullptr, sql.c_str(),
+                                              nullptr, &rowset, nullptr, &errors);
+    EXPECT_EQ(executed, static_cast<DbResult>(DbErr_NoError))
+        << platform::Utf16ToUtf8(sql) << ": " << platform::Utf16ToUtf8(TextOf(errors));
+    driver_.freeErrors(errors);
+    std::u16string text;
+    DbFieldBindingRequest request{};
+    request.lookupKind = DbLookupKind_ByNumber;
+    request.columnNumber = 1;
+    request.hostValueType = DbValueType_Unset;
+    DbFieldBinding* binding = nullptr;
+    const DbReadOptions options{0, 1, 0};
+    if (rowset && driver_.bind(rowset, &request, &binding, nullptr) == DbErr_NoError &&
+        driver_.readRecord(rowset, DbReadDirection_Next, nullptr, &options, nullptr) == DbErr_NoError) {
+      void* value = nullptr;
+      uint16_t isNull = 0;
+      uint32_t type = 0;
+      uint32_t kind = 0;
+      if (driver_.readValue(rowset, binding, 0, 0, &value, 0, &isNull, &type, &kind, nullptr) ==
+              DbErr_NoError &&
+          value && type == DbValueType_String)
+        text = static_cast<const char16_t*>(value);
+      driver_.freeValue(value);
+    }
+    driver_.freeBinding(binding);
+    if (rowset) {
+      EXPECT_EQ(driver_.close(rowset, nullptr), static_cast<DbResult>(DbErr_NoError));
+    }
+    return text;
+  }
+
+  // Finds the test's table by name, has the query builder write a query of its column and runs it.
+  std::u16string TextThroughBuiltQuery() {
+    DbTableInfo* table = nullptr;
+    DbErrorInfo* errors = nullptr;
+    EXPECT_EQ(driver_.fetchTable(server_, kTable, &table, &errors), static_cast<DbResult>(DbErr_NoError))
+        << platform::Utf16ToUtf8(TextOf(errors));
+    driver_.freeErrors(errors);
+    if (!table) return {};
+    DbFieldInfo field{};
+    field.size = sizeof(DbFieldInfo);
+    field.table = table;
+    field.fieldKind = DbFieldKind_Column;
+    field.name = const_cast<DbChar*>(u"name");
+    DbFieldInfo* fields[] = {&field};
+    DbTableInfo* tables[] = {table};
+    JoinTreeNode node{};
+    node.operatorType = DbJoin_Table;
+    node.table = table;
+    DbQueryDefinition query{};
+    query.size = sizeof(DbQueryDefinition);
+    query.nTables = 1;
+    query.tables = tables;
+    query.nRequiredFields = 1;
+    query.requiredFields = fields;
+    query.joinTreeRoot = &node;
+    DbQueryOptions options{};
+    options.size = sizeof(DbQueryOptions);
+    DbChar* sql = nullptr;
+    errors = nullptr;
+    EXPECT_EQ(driver_.buildCommand(server_, &query, &options, 0, &sql, &errors),
+              static_cast<DbResult>(DbErr_NoError))
+        << platform::Utf16ToUtf8(TextOf(errors));
+    driver_.freeErrors(errors);
+    driver_.freeTable(table);
+    const std::u16string text = sql ? std::u16string(sql) : std::u16string();
+    driver_.freeString(sql);
+    return text.empty() ? std::u16string() : FirstText(text);
+  }
+
+  std::u16string Literal(int32_t number) {
+    const TypedValue value{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &number};
+    DbChar* text = nullptr;
+    DbErrorInfo* errors = nullptr;
+    EXPECT_EQ(driver_.convertValue(server_, &value, 0, 0, 0, &text, &errors),
+              static_cast<DbResult>(DbErr_NoError))
+        << platform::Utf16ToUtf8(TextOf(errors));
+    driver_.freeErrors(errors);
+    std::u16string literal = text ? std::u16string(text) : std::u16string();
+    driver_.freeString(text);
+    return literal;
+  }
+
+ private:
+  const Driver& driver_;
+  bool started_ = false;
+  DbServerHandle* server_ = nullptr;
+  DbLogonInfo* completed_ = nullptr;
+  DbErrorInfo* errors_ = nullptr;
+};
+
+// Loads the driver, makes one report of the test's table and frees the driver again.
+void RunReport(const DsnLogon& logon) {
+  const platform::LoadedLibrary library(DriverPath());
+  ASSERT_TRUE(library) << platform::Utf16ToUtf8(DriverPath()) << " does not load";
+  const Driver driver(library);
+  ASSERT_TRUE(driver.Complete());
+  Report report(driver, logon);
+  ASSERT_NE(report.server(), nullptr);
+  EXPECT_EQ(report.TextThroughBuiltQuery(), u"forty-two");
+  EXPECT_EQ(report.Literal(42), u"42");
+}
+
+class ForeignHostTest : public ::testing::TestWithParam<const Database*> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(DriverManagerHeld());
+    const platform::LoadedLibrary library(DriverPath());
+    ASSERT_TRUE(library) << platform::Utf16ToUtf8(DriverPath()) << " does not load";
+    const Driver driver(library);
+    ASSERT_TRUE(driver.Complete());
+    const DsnLogon logon = LogonFor(*GetParam());
+    Report report(driver, logon);
+    ASSERT_NE(report.server(), nullptr);
+    const std::u16string table(kTable);
+    report.FirstText(u"DROP TABLE IF EXISTS " + table);
+    report.FirstText(u"CREATE TABLE " + table + u" (name varchar(20))");
+    report.FirstText(u"INSERT INTO " + table + u" VALUES ('forty-two')");
+  }
+};
+
+TEST_P(ForeignHostTest, FindsTheCompanionsBesideTheDriver) {
+  const DsnLogon logon = LogonFor(*GetParam());
+  RunReport(logon);
+}
+
+// The same host making report after report on one database.
+class ReportCyclesTest : public ForeignHostTest {};
+
+TEST_P(ReportCyclesTest, AHundredReportsKeepTheHeapAndTheHandlesOfTheSecond) {
+  const DsnLogon logon = LogonFor(*GetParam());
+  uint64_t heap = 0;
+  uint32_t handles = 0;
+  for (int cycle = 1; cycle <= kCycles; ++cycle) {
+    RunReport(logon);
+    if (HasFailure()) return;
+    if (cycle == 2) {
+      heap = platform::testing::ProcessHeapBytes();
+      handles = platform::testing::ProcessHandleCount();
+    }
+  }
+  EXPECT_EQ(platform::testing::ProcessHandleCount(), handles);
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's allocator keeps its own books; its leak checker judges this build at exit.
+  static_cast<void>(heap);
+#else
+  EXPECT_EQ(platform::testing::ProcessHeapBytes(), heap);
+#endif
+}
+
+// A process has about a thousand thread-local slots, and a runtime that took one at each load
+// would leave the host unable to start the driver, or abort it, from about the thousandth load on.
+TEST(ForeignHost, StartsTheDriverInMoreLoadsThanAProcessHasThreadSlots) {
+  constexpr int kLoads = 1200;
+  for (int load = 1; load <= kLoads; ++load) {
+    const platform::LoadedLibrary library(DriverPath());
+    ASSERT_TRUE(library) << "load " << load;
+    const Driver driver(library);
+    ASSERT_TRUE(driver.Complete());
+    DbInitInfo info{};
+    info.size = sizeof(DbInitInfo);
+    ASSERT_EQ(driver.initialize(&info, u"en"), static_cast<DbResult>(DbErr_NoError)) << "load " << load;
+    ASSERT_EQ(driver.terminate(), static_cast<DbResult>(DbErr_NoError)) << "load " << load;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ForeignHostTest, ::testing::Values(&kSqlite, &kPostgres),
+                         [](const auto& test) { return std::string(test.param->name); });
+INSTANTIATE_TEST_SUITE_P(Databases, ReportCyclesTest, ::testing::Values(&kSqlite),
+                         [](const auto& test) { return std::string(test.param->name); });
+
+}  // namespace
+}  // namespace ovdb
