@@ -50,8 +50,8 @@ typedef struct DbServerHandle DbServerHandle;
    manager, which cannot always tell. options may be null and changes nothing. An error chain comes
    back through errors (release it with DbFreeErrorInfo). Answers 0; 12 for a null logon or out
    pointer, an unusable connection handle or an unbounded property tree (see DbProperty); 202 when
-   the logon failed (a failed logon leaves no handle); 10 when memory ran out; 11 for an unexpected failure; 1000 to 1004 for a failure of the
-   single-sign-on service. */
+   the logon failed (a failed logon leaves no handle); 10 when memory ran out; 11 for an unexpected failure;
+   1000 to 1004 for a failure of the single-sign-on service. */
 OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** completed,
                                      const DbLogonOptions* options, void* reserved, const DbChar* locale,
                                      DbServerHandle** server, DbErrorInfo** errors);
@@ -82,7 +82,8 @@ OVDB_EXTERN_C DbResult DbMatchLogonInfo(const DbLogonInfo* a, const DbLogonInfo*
 /* The logon dialog to show: a fresh one when the saved logon's collection is empty, else the dialog
    rebuilt with the saved values and the page to open on. Free it with DbFreeLogonInfo; *dialog may
    be set also when it answers 10, and is null with any other failure. Answers 0; 12 for a null
-   argument or collection or an unbounded property tree; 1 when the data sources cannot be listed; 10 when memory runs out. */
+   argument or collection or an unbounded property tree; 1 when the data sources cannot be listed; 10 when
+   memory runs out. */
 OVDB_EXTERN_C DbResult DbFetchLogonUIInfo(void* reserved1, const DbLogonInfo* saved, void* reserved2,
                                           const DbChar* locale, DbLogonInfo** dialog);
 
@@ -90,8 +91,9 @@ OVDB_EXTERN_C DbResult DbFetchLogonUIInfo(void* reserved1, const DbLogonInfo* sa
    "UI_Message_DropDown"; null for none) on the dialog's current properties. An answer is a new
    collection telling which properties to change; free it with DbFreePropertyCollection. context is
    handed on unread. Answers the handler's result: 0, also without an answer; 12 for a number that
-   was never given out, an unbounded property tree, a null message where one is needed or no handler for the database; 11 when
-   a property it reads is missing; 1 when a database cannot be reached; 10 when memory runs out. */
+   was never given out, an unbounded property tree, a null message where one is needed or no handler for the
+   database; 11 when a property it reads is missing; 1 when a database cannot be reached; 10 when memory runs
+   out. */
 OVDB_EXTERN_C DbResult DbHandleUIPropertyRequest(void* reserved1, uint32_t handler, const DbChar* message,
                                                  void* reserved2, void* reserved3,
                                                  const DbPropertyCollection* properties,
