@@ -1,6 +1,7 @@
 // Fetching records and reading their values into the host's types.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "dbdll/odbc/dialects/magic_wand.h"
@@ -118,41 +119,22 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
   return DbErr_NoError;
 }
 
-// The current record's value of the column at that index, read first where the binding left it
-// unbound. A value that lands beside the host's buffer gets memory of its own, never less than the
-// conversion writes.
-DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, bool bound, void*& value,
-                         uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+// A value that does not fit the host's buffer, or one without a buffer: memory of the driver's own,
+// never less than the conversion writes, which goes to the host with the value. Kept apart from the
+// reader of every row, whose few registers it would otherwise take.
+[[gnu::noinline]] DbResult ReadIntoOwnMemory(const CColumn& column, const CData& data, void*& value,
+                                             uint32_t size, uint16_t& isNull, uint32_t& type,
+                                             uint32_t& kind) {
   const ValueReading& reading = column.reading;
-  if (reading.isLong) {
-    type = reading.hostType;
-    ReadLongValue(rowset, index, column, value, kind);
-    return DbErr_NoError;
-  }
-
-  if (!bound) rowset.GetColumnData(index);
-  const CData* data = rowset.GetData(index);
-  if (!data) return DbErr_Unexpected;
-  if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
-  if (IsNullValue(reading, *data)) {
-    isNull = 1;
-    value = nullptr;
-    return DbErr_NoError;
-  }
-  isNull = 0;
-  // A column that the driver writes straight into the host's buffer has no buffer of its own.
-  if (!data->Buffer()) return DbErr_Unexpected;
-  if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
-
   ValueBuffer buffer(value, size);
-  buffer.Ensure(RequiredValueSize(column, *data));
+  buffer.Ensure(RequiredValueSize(column, data));
   // The host's size or the required size, whichever the buffer has; a value beyond 4 GB is cut there.
   const auto capacity =
       static_cast<uint32_t>(std::min<std::size_t>(buffer.capacity(), std::numeric_limits<uint32_t>::max()));
   const FieldTarget target{reinterpret_cast<std::byte*>(buffer.data()), capacity, false};
 
   uint32_t delivered = reading.hostType;
-  switch (reading.convert(column, *data, target, delivered)) {
+  switch (reading.convert(column, data, target, delivered)) {
     case FieldConversion::Delivered:
       break;
     case FieldConversion::NotRepresentable:
@@ -165,6 +147,62 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   type = delivered;
   kind = buffer.IsOwn() ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
   if (buffer.IsOwn()) value = buffer.Release();
+  TraceFieldValue(column, value, type);
+  return DbErr_NoError;
+}
+
+// A long value, or a column that the binding left unbound, read before it is delivered.
+[[gnu::noinline]] void ReadLongColumn(CRowset& rowset, int16_t index, const CColumn& column, void*& value,
+                                      uint32_t& type, uint32_t& kind) {
+  type = column.reading.hostType;
+  ReadLongValue(rowset, index, column, value, kind);
+}
+
+[[gnu::noinline]] void ReadUnboundColumn(CRowset& rowset, int16_t index) {
+  rowset.GetColumnData(index);
+}
+
+// The current record's value of the column at that index, read first where the binding left it
+// unbound. A host that sized its buffer for the column gets every value there, zero-filled first.
+DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, bool bound, void*& value,
+                         uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  const ValueReading& reading = column.reading;
+  if (reading.isLong) {
+    ReadLongColumn(rowset, index, column, value, type, kind);
+    return DbErr_NoError;
+  }
+
+  if (!bound) ReadUnboundColumn(rowset, index);
+  const CData* data = rowset.GetData(index);
+  if (!data) return DbErr_Unexpected;
+  if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
+  if (IsNullValue(reading, *data)) {
+    isNull = 1;
+    value = nullptr;
+    return DbErr_NoError;
+  }
+  isNull = 0;
+  // A column that the driver writes straight into the host's buffer has no buffer of its own.
+  if (!data->Buffer()) return DbErr_Unexpected;
+  if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
+  if (!value || size < RequiredValueSize(column, *data))
+    return ReadIntoOwnMemory(column, *data, value, size, isNull, type, kind);
+
+  std::memset(value, 0, size);
+  const FieldTarget target{static_cast<std::byte*>(value), size, false};
+  uint32_t delivered = reading.hostType;
+  switch (reading.convert(column, *data, target, delivered)) {
+    case FieldConversion::Delivered:
+      break;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      value = nullptr;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      return DbErr_Unexpected;
+  }
+  type = delivered;
+  kind = DbValueKind_HostBuffer;
   TraceFieldValue(column, value, type);
   return DbErr_NoError;
 }
