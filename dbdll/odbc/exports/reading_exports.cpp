@@ -8,6 +8,7 @@
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
 #include "dbdll/odbc/rowset/field_value.h"
+#include "dbdll/odbc/rowset/record_plan.h"
 #include "dbdll/src/value_buffer.h"
 #include "ovdb/exports.h"
 #include "src/tracing.h"
@@ -218,52 +219,150 @@ DbResult ReadFieldValue(CRowset& rowset, const DbFieldBinding& binding, void*& v
   return ReadColumnValue(rowset, index, *column, binding.bound != 0, value, size, isNull, type, kind);
 }
 
+// The record after the one read before, for both record exports.
+DbResult ReadRecord(DbRowsetHandle* handle, int32_t direction, const DbReadOptions* options,
+                    DbErrorInfo** errors) {
+  if (!handle || !options) return DbErr_InvalidArgument;
+  CRowset* rowset = handle->Rowset();
+  if (!rowset) return DbErr_Unexpected;
+  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors,
+                 [&] { return FetchRecord(*rowset, direction, *options); });
+}
+
+// The record's values of the columns bound to the host's buffers, each binding's column asked
+// afresh: the way of a record read with an array that has no plan.
+DbResult DeliverRecord(CRowset& rowset, DbFieldBinding** bindings, uint32_t count, uint16_t* nullFlags,
+                       uint32_t* types, uint32_t* kinds) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!bindings[i]) return DbErr_InvalidArgument;
+    const int16_t index = ColumnIndexOf(*bindings[i]);
+    const CColumn* column = ReadableColumn(rowset, index);
+    if (!column) return DbErr_Unexpected;
+    // The host reads any other column with DbReadFieldValue.
+    if (!column->boundToHost) continue;
+    const CData* data = rowset.GetData(index);
+    if (!data) return DbErr_Unexpected;
+    if (column->boundDirectly) {
+      // The fetch has written the value; only its null flag and type are left to tell, and where
+      // the driver wrote a text beyond its width or cut it, where it ends.
+      nullFlags[i] = IsNullValue(column->reading, *data) ? 1 : 0;
+      types[i] = column->reading.hostType;
+      if (column->cType == SQL_C_WCHAR && nullFlags[i] == 0) EndDirectText(*column, *data);
+      continue;
+    }
+    const DbResult delivered =
+        DeliverToHostBuffer(rowset, index, *column, *data, nullFlags[i], types[i], kinds[i]);
+    if (delivered != DbErr_NoError) return delivered;
+  }
+  return DbErr_NoError;
+}
+
+RecordDelivery DeliveryOf(const CColumn& column) {
+  if (!column.boundToHost) return RecordDelivery::ByValue;
+  if (!column.boundDirectly) return RecordDelivery::Converted;
+  return column.cType == SQL_C_WCHAR ? RecordDelivery::DirectText : RecordDelivery::Direct;
+}
+
+// The plan of the array, after a record that DeliverRecord delivered whole; an array with a binding
+// that it would refuse, or memory that runs out, leaves none, and its records go the general way.
+void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) noexcept {
+  RecordPlan& plan = rowset.recordPlan;
+  plan.made = false;
+  plan.fields.clear();
+  try {
+    plan.fields.reserve(count);
+  } catch (...) {
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const DbFieldBinding* binding = bindings[i];
+    if (!binding) return;
+    const int16_t index = ColumnIndexOf(*binding);
+    const CColumn* column = rowset.GetColumn(index);
+    const CData* data = rowset.GetData(index);
+    if (!column || !data || !column->reading.ready) return;
+    plan.fields.push_back(PlannedField{binding, binding->columnIndex, DeliveryOf(*column),
+                                       column->reading.emptyIsNull, column->reading.hostType,
+                                       &data->lengthIndicator});
+  }
+  plan.bindings = bindings;
+  plan.generation = rowset.BindingGeneration();
+  plan.columns = rowset.columns.data();
+  plan.values = rowset.values.data();
+  plan.made = true;
+}
+
+// The plan was made for this array, whose bindings still name the same columns, and no column's
+// binding has changed since.
+bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t count) {
+  const RecordPlan& plan = rowset.recordPlan;
+  if (!plan.made || plan.bindings != bindings || plan.fields.size() != count ||
+      plan.generation != rowset.BindingGeneration() || plan.columns != rowset.columns.data() ||
+      plan.values != rowset.values.data())
+    return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const PlannedField& field = plan.fields[i];
+    if (bindings[i] != field.binding || bindings[i]->columnIndex != field.columnIndex) return false;
+  }
+  return true;
+}
+
+// The record's values by the plan: what DeliverRecord delivers, with each column's way decided.
+DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* types, uint32_t* kinds) {
+  const RecordPlan& plan = rowset.recordPlan;
+  const auto count = static_cast<uint32_t>(plan.fields.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    const PlannedField& field = plan.fields[i];
+    switch (field.delivery) {
+      case RecordDelivery::ByValue:
+        break;
+      case RecordDelivery::Direct:
+      case RecordDelivery::DirectText: {
+        const SQLLEN length = *field.lengthIndicator;
+        const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
+        nullFlags[i] = null ? 1 : 0;
+        types[i] = field.hostType;
+        if (field.delivery == RecordDelivery::DirectText && !null)
+          EndDirectText(plan.columns[field.columnIndex], plan.values[field.columnIndex]);
+        break;
+      }
+      case RecordDelivery::Converted: {
+        const DbResult delivered = DeliverToHostBuffer(
+            rowset, static_cast<int16_t>(field.columnIndex), plan.columns[field.columnIndex],
+            plan.values[field.columnIndex], nullFlags[i], types[i], kinds[i]);
+        if (delivered != DbErr_NoError) return delivered;
+        break;
+      }
+    }
+  }
+  return DbErr_NoError;
+}
+
 }  // namespace
 }  // namespace ovdb
 
 DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                       const DbReadOptions* options, DbErrorInfo** errors) {
-  if (!handle || !options) return DbErr_InvalidArgument;
-  ovdb::CRowset* rowset = handle->Rowset();
-  if (!rowset) return DbErr_Unexpected;
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors,
-                       [&] { return ovdb::FetchRecord(*rowset, direction, *options); });
+  return ovdb::ReadRecord(handle, direction, options, errors);
 }
 
-DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserved,
+DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                         const DbReadOptions* options, DbFieldBinding** bindings, uint32_t* /*reserved2*/,
                         uint32_t* /*reserved3*/, uint32_t count, uint16_t* nullFlags, uint32_t* types,
                         uint32_t* kinds, DbErrorInfo** errors) {
   // Refused before the fetch, which would otherwise pass over a record the host never sees.
   if (count > 0 && (!bindings || !nullFlags || !types || !kinds)) return DbErr_InvalidArgument;
-  const DbResult fetched = DbReadRecord(handle, direction, reserved, options, errors);
+  const DbResult fetched = ovdb::ReadRecord(handle, direction, options, errors);
   if (fetched != DbErr_NoError) return fetched;
   ovdb::CRowset* const found = handle->Rowset();
   if (!found || !found->dialect) return DbErr_Unexpected;
   ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
-    for (uint32_t i = 0; i < count; ++i) {
-      if (!bindings[i]) return DbErr_InvalidArgument;
-      const int16_t index = ovdb::ColumnIndexOf(*bindings[i]);
-      const ovdb::CColumn* column = ovdb::ReadableColumn(rowset, index);
-      if (!column) return DbErr_Unexpected;
-      // The host reads any other column with DbReadFieldValue.
-      if (!column->boundToHost) continue;
-      const ovdb::CData* data = rowset.GetData(index);
-      if (!data) return DbErr_Unexpected;
-      if (column->boundDirectly) {
-        // The fetch has written the value; only its null flag and type are left to tell, and where
-        // the driver wrote a text beyond its width or cut it, where it ends.
-        nullFlags[i] = ovdb::IsNullValue(column->reading, *data) ? 1 : 0;
-        types[i] = column->reading.hostType;
-        if (column->cType == SQL_C_WCHAR && nullFlags[i] == 0) ovdb::EndDirectText(*column, *data);
-        continue;
-      }
-      const DbResult delivered =
-          ovdb::DeliverToHostBuffer(rowset, index, *column, *data, nullFlags[i], types[i], kinds[i]);
-      if (delivered != DbErr_NoError) return delivered;
-    }
-    return DbErr_NoError;
+    if (ovdb::PlanHolds(rowset, bindings, count))
+      return ovdb::DeliverPlannedRecord(rowset, nullFlags, types, kinds);
+    const DbResult delivered = ovdb::DeliverRecord(rowset, bindings, count, nullFlags, types, kinds);
+    if (delivered == DbErr_NoError) ovdb::MakeRecordPlan(rowset, bindings, count);
+    return delivered;
   });
 }
 
