@@ -1,8 +1,9 @@
-// Instruction counts of the reads, which the machine's load does not move. The machine has no
-// hardware counter that a process may read, so `./dev bench` runs the benchmark a first time under
-// callgrind with collection off: each counted read turns collection on around itself and dumps the
-// count under its name. The timed run then reads those dumps back and prints the driver's own
-// instructions a row beside its ratios.
+// Instruction counts of the reads, which the machine's load does not move; only a server's rows
+// arriving in other pieces from run to run moves them a little. A virtual machine seldom lets a
+// process read the hardware counters, so `./dev bench` runs the benchmark a first time under callgrind with
+// collection off: each counted read turns collection on around itself and dumps the count under its
+// name. The timed run then reads those dumps back and prints the driver's own instructions a row
+// beside its ratios.
 #pragma once
 
 #include <cstdint>
