@@ -6,14 +6,19 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bare_reading.h"
 #include "bench/bench_databases.h"
 #include "bench/catalog_runs.h"
 #include "bench/driver_reading.h"
+#include "bench/instruction_count.h"
 #include "bench/odbc_connection.h"
 #include "bench/process_memory.h"
 #include "bench/ratio_report.h"
@@ -53,17 +58,32 @@ struct DatabaseRun {
   ReadMemory fields;
 };
 
+// The reads of the table of short columns, which the instruction counts compare too.
+struct ShortRead {
+  const char* variant;
+  std::function<uint64_t(DatabaseRun&)> read;
+};
+
+const std::vector<ShortRead>& ShortReads() {
+  static const std::vector<ShortRead> reads{
+      {kBareFetch, [](DatabaseRun& run) { return BareFetchAll(run.bare.get(), kShortQuery); }},
+      {kBoundRecords,
+       [](DatabaseRun& run) {
+         run.bound = ReadBoundRecords(run.driver.get(), kShortQuery);
+         return run.bound.rows;
+       }},
+      {kEveryField,
+       [](DatabaseRun& run) {
+         run.fields = ReadEveryField(run.driver.get(), kShortQuery);
+         return run.fields.rows;
+       }},
+  };
+  return reads;
+}
+
 void RegisterReads(DatabaseRun& run) {
-  Register(run.Name(kBareFetch), Clock::ProcessCpu, run.tables,
-           [&run] { return BareFetchAll(run.bare.get(), kShortQuery); });
-  Register(run.Name(kBoundRecords), Clock::ProcessCpu, run.tables, [&run] {
-    run.bound = ReadBoundRecords(run.driver.get(), kShortQuery);
-    return run.bound.rows;
-  });
-  Register(run.Name(kEveryField), Clock::ProcessCpu, run.tables, [&run] {
-    run.fields = ReadEveryField(run.driver.get(), kShortQuery);
-    return run.fields.rows;
-  });
+  for (const ShortRead& read : ShortReads())
+    Register(run.Name(read.variant), Clock::ProcessCpu, run.tables, [&run, &read] { return read.read(run); });
   Register(run.Name(kBareLongText), Clock::ProcessCpu, run.tables,
            [&run] { return BareReadLongValues(run.bare.get(), kLongTextQuery, SQL_C_WCHAR); });
   Register(run.Name(kLongText), Clock::ProcessCpu, run.tables,
@@ -98,25 +118,69 @@ std::string Milliseconds(const RatioReporter& report, const DatabaseRun& run, co
   return text;
 }
 
-void PrintRatios(const RatioReporter& report, const std::deque<DatabaseRun>& runs) {
+// The driver's own instructions a row: its read's count less the bare loop's, over the rows read.
+std::string InstructionsPerRow(const std::map<std::string, uint64_t>& counts, const DatabaseRun& run,
+                               const char* variant) {
+  const auto read = counts.find(run.Name(variant));
+  const auto bare = counts.find(run.Name(kBareFetch));
+  if (read == counts.end() || bare == counts.end()) return "-";
+  const double own = static_cast<double>(read->second) - static_cast<double>(bare->second);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", own / kShortRows);
+  return text;
+}
+
+void PrintRatios(const RatioReporter& report, const std::deque<DatabaseRun>& runs,
+                 const std::map<std::string, uint64_t>& counts) {
   std::printf(
-      "\nClient CPU time in ms (fastest repetition), and its ratio to the bare loop of the same run\n");
-  std::printf("%-11s %9s %9s %14s %9s %14s | %9s %9s %14s | %9s %9s %14s\n", "database", "bare", "bound",
-              "bound/bare", "fields", "fields/bare", "text bare", "text", "text/bare", "bin bare", "binary",
-              "binary/bare");
+      "\nClient CPU time in ms (fastest repetition), its ratio to the bare loop of the same run, and the "
+      "driver's own instructions a row (callgrind)\n");
+  std::printf("%-11s %9s %9s %14s %9s %9s %14s %9s | %9s %9s %14s | %9s %9s %14s\n", "database", "bare",
+              "bound", "bound/bare", "ins/row", "fields", "fields/bare", "ins/row", "text bare", "text",
+              "text/bare", "bin bare", "binary", "binary/bare");
   for (const DatabaseRun& run : runs) {
     std::printf(
-        "%-11s %9s %9s %14s %9s %14s | %9s %9s %14s | %9s %9s %14s\n", run.database.name.c_str(),
+        "%-11s %9s %9s %14s %9s %9s %14s %9s | %9s %9s %14s | %9s %9s %14s\n", run.database.name.c_str(),
         Milliseconds(report, run, kBareFetch).c_str(), Milliseconds(report, run, kBoundRecords).c_str(),
         Ratio(report, run, kBoundRecords, kBareFetch, kBoundLimit).c_str(),
+        InstructionsPerRow(counts, run, kBoundRecords).c_str(),
         Milliseconds(report, run, kEveryField).c_str(),
         Ratio(report, run, kEveryField, kBareFetch, kFieldLimit).c_str(),
+        InstructionsPerRow(counts, run, kEveryField).c_str(),
         Milliseconds(report, run, kBareLongText).c_str(), Milliseconds(report, run, kLongText).c_str(),
         Ratio(report, run, kLongText, kBareLongText, kLongLimit).c_str(),
         Milliseconds(report, run, kBareLongBinary).c_str(), Milliseconds(report, run, kLongBinary).c_str(),
         Ratio(report, run, kLongBinary, kBareLongBinary, kLongLimit).c_str());
   }
   std::printf("limits: bound %.2f, fields %.2f, long values %.2f\n", kBoundLimit, kFieldLimit, kLongLimit);
+  if (counts.empty()) std::printf("no instruction counts: run under ./dev bench, which counts them first\n");
+}
+
+// Under callgrind: each read of the short table once, counted, after a read that brings the
+// database's pages and the drivers' first-statement work in; only the named database where a name
+// is given.
+int CountReads(std::string_view only) {
+  const StartedDriver driver;
+  std::deque<DatabaseRun> runs;
+  for (const BenchDatabase& database : RunDatabases()) {
+    if (!only.empty() && database.name != only) continue;
+    DatabaseRun& run = runs.emplace_back(database);
+    run.tables.Ensure();
+    ShortReads().front().read(run);
+    for (const ShortRead& read : ShortReads()) {
+      uint64_t rows = 0;
+      {
+        const CountedSection counted(run.Name(read.variant));
+        rows = read.read(run);
+      }
+      if (rows != kShortRows) {
+        std::fprintf(stderr, "bench: %s read %llu rows\n", run.Name(read.variant).c_str(),
+                     static_cast<unsigned long long>(rows));
+        return 1;
+      }
+    }
+  }
+  return 0;
 }
 
 void PrintMemoryLine(const char* database, const char* reading, const ReadMemory& memory) {
@@ -145,13 +209,32 @@ void PrintMemory(const std::deque<DatabaseRun>& runs, uint64_t residentBefore, u
               static_cast<double>(residentAfter) / 1048576.0);
 }
 
+// Our own options, taken out before the benchmark library reads the rest: --count_instructions[=NAME]
+// under callgrind, and the folder of its dumps for the timed run.
+constexpr std::string_view kCountOption = "--count_instructions";
+constexpr std::string_view kCountsOption = "--instruction_counts=";
+
 int Run(int argc, char** argv) {
+  std::string countsFolder;
+  std::vector<char*> given;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (argument.starts_with(kCountOption)) {
+      if (!CountingInstructions()) throw std::runtime_error("instructions are counted under callgrind only");
+      const std::string_view only = argument.substr(kCountOption.size());
+      return CountReads(only.starts_with('=') ? only.substr(1) : only);
+    }
+    if (argument.starts_with(kCountsOption))
+      countsFolder = argument.substr(kCountsOption.size());
+    else
+      given.push_back(argv[index]);
+  }
   // Repetitions run in random order, so that a drift of the machine spreads over every benchmark;
   // the command line may ask for another number of them.
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string repetitions = "--benchmark_repetitions=9";
   std::vector<char*> arguments{argv[0], interleave.data(), repetitions.data()};
-  for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+  arguments.insert(arguments.end(), given.begin(), given.end());
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
@@ -170,7 +253,8 @@ int Run(int argc, char** argv) {
   const uint64_t residentAfter = ResidentBytes();
   benchmark::Shutdown();
 
-  PrintRatios(report, runs);
+  PrintRatios(report, runs,
+              countsFolder.empty() ? std::map<std::string, uint64_t>{} : ReadInstructionCounts(countsFolder));
   if (catalog) PrintCatalogRatios(report, *catalog);
   PrintMemory(runs, residentBefore, residentAfter);
   for (const auto& [name, why] : report.Failures())

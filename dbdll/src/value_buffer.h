@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace ovdb {
@@ -17,7 +18,15 @@ class ValueBuffer {
 
   // Makes the buffer hold at least that many bytes, all zero. True when it had to be replaced by a
   // new buffer of exactly that size; the one before goes back to its owner.
-  bool EnsureValueBuffer(std::size_t bytes);
+  // The caller's buffer that is large enough is the case of every row; it is settled here, where the
+  // reader's loop sees it.
+  bool EnsureValueBuffer(std::size_t bytes) {
+    if (data_ && capacity_ >= bytes) {
+      std::memset(data_, 0, capacity_);
+      return false;
+    }
+    return Replace(bytes);
+  }
 
   uint8_t* data() const noexcept { return data_; }
   std::size_t capacity() const noexcept { return capacity_; }
@@ -26,9 +35,16 @@ class ValueBuffer {
 
   // Hands the driver's own buffer (a host array, src/host_memory.h) to the caller, who releases it;
   // null when the buffer is borrowed. The value buffer is empty afterwards.
-  void* Release() noexcept;
+  void* Release() noexcept {
+    if (!own_) return nullptr;
+    data_ = nullptr;
+    capacity_ = 0;
+    return own_.release();
+  }
 
  private:
+  bool Replace(std::size_t bytes);
+
   struct HostArrayReleaser {
     void operator()(uint8_t* array) const noexcept;
   };

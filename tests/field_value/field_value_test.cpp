@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbdll/odbc/rowset/field_value.h"
+#include "dbdll/src/dates.h"
 #include "platform/decimal.h"
 
 namespace ovdb {
@@ -272,6 +273,37 @@ TEST(ChooseFieldConverter, DeliversEachTypeFromTheBufferItWasReadWith) {
        FieldConversion::NotRepresentable,
        DbValueType_Time,
        {}},
+      {"timestamp beyond a day",
+       SQL_TYPE_TIMESTAMP,
+       SQL_C_TYPE_TIMESTAMP,
+       Bytes(SQL_TIMESTAMP_STRUCT{2024, 2, 29, 24, 0, 0, 0}),
+       false,
+       DbValueType_DateTime,
+       FieldConversion::NotRepresentable,
+       DbValueType_DateTime,
+       {}},
+      // A date keeps only its day, whatever time the structure holds.
+      {"date whose structure holds no time of day", SQL_DATE, SQL_C_TIMESTAMP,
+       Bytes(SQL_TIMESTAMP_STRUCT{2024, 2, 29, 838, 59, 59, 0}), false, DbValueType_Date,
+       FieldConversion::Delivered, DbValueType_Date, Bytes(DbDateTime{kLeapDay, 0, 0})},
+      {"a date that is none", SQL_TYPE_DATE, SQL_C_TYPE_TIMESTAMP,
+       Bytes(SQL_TIMESTAMP_STRUCT{2023, 2, 29, 0, 0, 0, 0}), false, DbValueType_Date,
+       FieldConversion::Delivered, DbValueType_Date, Bytes(DbDateTime{NoJulianDay, 0, 0})},
+      {"small date-time", SqlType_SmallDateTime, SQL_C_TYPE_TIMESTAMP, Bytes(Stamp()), false,
+       DbValueType_DateTime, FieldConversion::Delivered, DbValueType_DateTime,
+       Bytes(DbDateTime{kLeapDay, kAfternoon, 5000})},
+      {"timestamp in the Julian calendar", SQL_TIMESTAMP, SQL_C_TIMESTAMP,
+       Bytes(SQL_TIMESTAMP_STRUCT{1582, 10, 4, 13, 45, 30, 0}), false, DbValueType_DateTime,
+       FieldConversion::Delivered, DbValueType_DateTime, Bytes(DbDateTime{2299159, kAfternoon, 0})},
+      {"a timestamp buffer shorter than the structure",
+       SQL_TYPE_TIMESTAMP,
+       SQL_C_TYPE_TIMESTAMP,
+       Bytes(SQL_DATE_STRUCT{2024, 2, 29}),
+       false,
+       DbValueType_DateTime,
+       FieldConversion::Unsupported,
+       DbValueType_DateTime,
+       {}},
       {"a buffer shorter than its C type",
        SQL_DOUBLE,
        SQL_C_DOUBLE,
@@ -305,6 +337,32 @@ TEST(ChooseFieldConverter, DeliversEachTypeFromTheBufferItWasReadWith) {
     EXPECT_EQ(Convert(column, data, FieldTarget{target.data(), kTargetBytes, c.boundToHost}, type), c.result);
     EXPECT_EQ(type, c.typeOut);
     std::vector<std::byte> expected = c.delivered;
+    expected.resize(kTargetBytes, std::byte{kFiller});
+    EXPECT_TRUE(target == expected);
+  }
+}
+
+// A text ends at its first NUL unit wherever that stands among the buffer's units, and at the
+// buffer's end where the driver left none; what follows the terminator never arrives.
+TEST(ChooseFieldConverter, TextEndsAtItsTerminatorWhereverItStands) {
+  constexpr std::size_t kUnits = 11;
+  constexpr uint32_t kTargetBytes = 64;
+  const CColumn column = Column(SQL_WVARCHAR, SQL_C_WCHAR, kUnits * sizeof(char16_t));
+  for (std::size_t length = 0; length <= kUnits; ++length) {
+    SCOPED_TRACE(length);
+    std::u16string stored(kUnits, u'y');
+    stored.replace(0, length, length, u'x');
+    if (length < kUnits) stored[length] = u'\0';
+    CData data;
+    ASSERT_TRUE(data.Allocate(kUnits * sizeof(char16_t)));
+    std::memcpy(data.Buffer(), stored.data(), kUnits * sizeof(char16_t));
+    data.lengthIndicator = static_cast<SQLLEN>(length * sizeof(char16_t));
+    std::vector<std::byte> target(kTargetBytes, std::byte{kFiller});
+    uint32_t type = DbValueType_String;
+
+    ASSERT_EQ(Convert(column, data, FieldTarget{target.data(), kTargetBytes, false}, type),
+              FieldConversion::Delivered);
+    std::vector<std::byte> expected = TextBytes(std::u16string(length, u'x'));
     expected.resize(kTargetBytes, std::byte{kFiller});
     EXPECT_TRUE(target == expected);
   }

@@ -1,12 +1,14 @@
 // Fetching records and reading their values into the host's types.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
 #include "dbdll/odbc/rowset/field_value.h"
+#include "dbdll/odbc/rowset/record_plan.h"
 #include "dbdll/src/value_buffer.h"
 #include "ovdb/exports.h"
 #include "src/tracing.h"
@@ -138,42 +140,22 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
   return DbErr_NoError;
 }
 
-// The current record's value of the column at that index, read first where the binding left it
-// unbound. A value that lands beside the host's buffer gets memory of its own, never less than the
-// conversion writes.
-DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, bool bound, void*& value,
-                         uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+// A value that does not fit the host's buffer, or one without a buffer: memory of the driver's own,
+// never less than the conversion writes, which goes to the host with the value. Kept apart from the
+// reader of every row, whose few registers it would otherwise take.
+[[gnu::noinline]] DbResult ReadIntoOwnMemory(const CColumn& column, const CData& data, void*& value,
+                                             uint32_t size, uint16_t& isNull, uint32_t& type,
+                                             uint32_t& kind) {
   const ValueReading& reading = column.reading;
-  if (reading.isLong) {
-    type = reading.hostType;
-    ReadLongValue(rowset, index, column, value, kind);
-    return DbErr_NoError;
-  }
-
-  if (!bound) rowset.GetColumnData(index);
-  const CData* data = rowset.GetData(index);
-  if (!data) return DbErr_Unexpected;
-  if (column.boundDirectly) return TellDirectValue(column, *data, isNull, type, kind);
-  if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
-  if (IsNullValue(reading, *data)) {
-    isNull = 1;
-    value = nullptr;
-    return DbErr_NoError;
-  }
-  isNull = 0;
-  // A column that the driver writes straight into the host's buffer has no buffer of its own.
-  if (!data->Buffer()) return DbErr_Unexpected;
-  if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
-
   ValueBuffer buffer(value, size);
-  buffer.EnsureValueBuffer(RequiredValueSize(column, *data));
+  buffer.EnsureValueBuffer(RequiredValueSize(column, data));
   // The host's size or the required size, whichever the buffer has; a value beyond 4 GB is cut there.
   const auto capacity =
       static_cast<uint32_t>(std::min<std::size_t>(buffer.capacity(), std::numeric_limits<uint32_t>::max()));
   const FieldTarget target{reinterpret_cast<std::byte*>(buffer.data()), capacity, false};
 
   uint32_t delivered = reading.hostType;
-  switch (reading.convert(column, *data, target, delivered)) {
+  switch (reading.convert(column, data, target, delivered)) {
     case FieldConversion::Delivered:
       break;
     case FieldConversion::NotRepresentable:
@@ -190,6 +172,63 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   return DbErr_NoError;
 }
 
+// A long value, or a column that the binding left unbound, read before it is delivered.
+[[gnu::noinline]] void ReadLongColumn(CRowset& rowset, int16_t index, const CColumn& column, void*& value,
+                                      uint32_t& type, uint32_t& kind) {
+  type = column.reading.hostType;
+  ReadLongValue(rowset, index, column, value, kind);
+}
+
+[[gnu::noinline]] void ReadUnboundColumn(CRowset& rowset, int16_t index) {
+  rowset.GetColumnData(index);
+}
+
+// The current record's value of the column at that index, read first where the binding left it
+// unbound. A host that sized its buffer for the column gets every value there, zero-filled first.
+DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, bool bound, void*& value,
+                         uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  const ValueReading& reading = column.reading;
+  if (reading.isLong) {
+    ReadLongColumn(rowset, index, column, value, type, kind);
+    return DbErr_NoError;
+  }
+
+  if (!bound) ReadUnboundColumn(rowset, index);
+  const CData* data = rowset.GetData(index);
+  if (!data) return DbErr_Unexpected;
+  if (column.boundDirectly) return TellDirectValue(column, *data, isNull, type, kind);
+  if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
+  if (IsNullValue(reading, *data)) {
+    isNull = 1;
+    value = nullptr;
+    return DbErr_NoError;
+  }
+  isNull = 0;
+  // A column that the driver writes straight into the host's buffer has no buffer of its own.
+  if (!data->Buffer()) return DbErr_Unexpected;
+  if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
+  if (!value || size < RequiredValueSize(column, *data))
+    return ReadIntoOwnMemory(column, *data, value, size, isNull, type, kind);
+
+  std::memset(value, 0, size);
+  const FieldTarget target{static_cast<std::byte*>(value), size, false};
+  uint32_t delivered = reading.hostType;
+  switch (reading.convert(column, *data, target, delivered)) {
+    case FieldConversion::Delivered:
+      break;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      value = nullptr;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      return DbErr_Unexpected;
+  }
+  type = delivered;
+  kind = DbValueKind_HostBuffer;
+  TraceFieldValue(column, value, type);
+  return DbErr_NoError;
+}
+
 DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
                         void*& value, uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind,
                         DbErrorInfo** errors) {
@@ -202,29 +241,143 @@ DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbF
   return ReadColumnValue(rowset, index, *column, binding.bound != 0, value, size, isNull, type, kind);
 }
 
-}  // namespace
-}  // namespace ovdb
-
-DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
-                      const DbReadOptions* options, DbErrorInfo** errors) {
-  using ovdb::Refuse;
-  using ovdb::Text;
+// The record after the one read before, for both record exports.
+DbResult ReadRecord(DbRowsetHandle* handle, int32_t direction, const DbReadOptions* options,
+                    DbErrorInfo** errors) {
   if (!handle) return DbErr_InvalidArgument;
   if (!options) return Refuse(*handle, DbErr_InvalidArgument, Text::ReadOptionsMissing, errors);
-  ovdb::CRowset* rowset = handle->Rowset();
+  CRowset* rowset = handle->Rowset();
   if (!rowset) return Refuse(*handle, DbErr_Unexpected, Text::RowsetClosed, errors);
   if (direction < DbReadDirection_First || direction > DbReadDirection_Last)
     return Refuse(*handle, DbErr_Unexpected, Text::ReadDirectionUnknown, errors);
   if (direction != DbReadDirection_First && direction != DbReadDirection_Next)
     return Refuse(*handle, DbErr_NotSupported, Text::ReadDirectionNotSupported, errors);
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
-    const DbResult fetched = ovdb::FetchRecord(*rowset, direction, *options);
+  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+    const DbResult fetched = FetchRecord(*rowset, direction, *options);
     if (fetched == DbErr_FetchFailed) return Refuse(*handle, fetched, Text::FirstRecordNotFetched, errors);
     return fetched;
   });
 }
 
-DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserved,
+// The record's values of the columns bound to the host's buffers, each binding's column asked
+// afresh: the way of a record read with an array that has no plan.
+DbResult DeliverRecord(const DbRowsetHandle& handle, CRowset& rowset, DbFieldBinding** bindings,
+                       uint32_t count, uint16_t* nullFlags, uint32_t* types, uint32_t* kinds,
+                       DbErrorInfo** errors) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!bindings[i]) return Refuse(handle, DbErr_InvalidArgument, Text::ReadBindingsMissing, errors);
+    const int16_t index = ColumnIndexOf(*bindings[i]);
+    const CColumn* column = ReadableColumn(rowset, index);
+    if (!column) return RefuseUnknownColumn(handle, errors);
+    // The host reads any other column with DbReadFieldValue.
+    if (!column->boundToHost) continue;
+    const CData* data = rowset.GetData(index);
+    if (!data) return DbErr_Unexpected;
+    if (column->boundDirectly) {
+      // The fetch has written the value; only its null flag and type are left to tell, and where
+      // the driver wrote a text beyond its width or cut it, where it ends.
+      nullFlags[i] = IsNullValue(column->reading, *data) ? 1 : 0;
+      types[i] = column->reading.hostType;
+      if (column->cType == SQL_C_WCHAR && nullFlags[i] == 0) EndDirectText(*column, *data);
+      continue;
+    }
+    const DbResult delivered =
+        DeliverToHostBuffer(rowset, index, *column, *data, nullFlags[i], types[i], kinds[i]);
+    if (delivered != DbErr_NoError) return delivered;
+  }
+  return DbErr_NoError;
+}
+
+RecordDelivery DeliveryOf(const CColumn& column) {
+  if (!column.boundToHost) return RecordDelivery::ByValue;
+  if (!column.boundDirectly) return RecordDelivery::Converted;
+  return column.cType == SQL_C_WCHAR ? RecordDelivery::DirectText : RecordDelivery::Direct;
+}
+
+// The plan of the array, after a record that DeliverRecord delivered whole; an array with a binding
+// that it would refuse, or memory that runs out, leaves none, and its records go the general way.
+void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) noexcept {
+  RecordPlan& plan = rowset.recordPlan;
+  plan.made = false;
+  plan.fields.clear();
+  try {
+    plan.fields.reserve(count);
+  } catch (...) {
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const DbFieldBinding* binding = bindings[i];
+    if (!binding) return;
+    const int16_t index = ColumnIndexOf(*binding);
+    const CColumn* column = rowset.GetColumn(index);
+    const CData* data = rowset.GetData(index);
+    if (!column || !data || !column->reading.ready) return;
+    plan.fields.push_back(PlannedField{binding, binding->columnIndex, DeliveryOf(*column),
+                                       column->reading.emptyIsNull, column->reading.hostType,
+                                       &data->lengthIndicator});
+  }
+  plan.bindings = bindings;
+  plan.generation = rowset.BindingGeneration();
+  plan.columns = rowset.columns.data();
+  plan.values = rowset.values.data();
+  plan.made = true;
+}
+
+// The plan was made for this array, whose bindings still name the same columns, and no column's
+// binding has changed since.
+bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t count) {
+  const RecordPlan& plan = rowset.recordPlan;
+  if (!plan.made || plan.bindings != bindings || plan.fields.size() != count ||
+      plan.generation != rowset.BindingGeneration() || plan.columns != rowset.columns.data() ||
+      plan.values != rowset.values.data())
+    return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const PlannedField& field = plan.fields[i];
+    if (bindings[i] != field.binding || bindings[i]->columnIndex != field.columnIndex) return false;
+  }
+  return true;
+}
+
+// The record's values by the plan: what DeliverRecord delivers, with each column's way decided.
+DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* types, uint32_t* kinds) {
+  const RecordPlan& plan = rowset.recordPlan;
+  const auto count = static_cast<uint32_t>(plan.fields.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    const PlannedField& field = plan.fields[i];
+    switch (field.delivery) {
+      case RecordDelivery::ByValue:
+        break;
+      case RecordDelivery::Direct:
+      case RecordDelivery::DirectText: {
+        const SQLLEN length = *field.lengthIndicator;
+        const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
+        nullFlags[i] = null ? 1 : 0;
+        types[i] = field.hostType;
+        if (field.delivery == RecordDelivery::DirectText && !null)
+          EndDirectText(plan.columns[field.columnIndex], plan.values[field.columnIndex]);
+        break;
+      }
+      case RecordDelivery::Converted: {
+        const DbResult delivered = DeliverToHostBuffer(
+            rowset, static_cast<int16_t>(field.columnIndex), plan.columns[field.columnIndex],
+            plan.values[field.columnIndex], nullFlags[i], types[i], kinds[i]);
+        if (delivered != DbErr_NoError) return delivered;
+        break;
+      }
+    }
+  }
+  return DbErr_NoError;
+}
+
+}  // namespace
+}  // namespace ovdb
+
+DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
+                      const DbReadOptions* options, DbErrorInfo** errors) {
+  return ovdb::ReadRecord(handle, direction, options, errors);
+}
+
+DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                         const DbReadOptions* options, DbFieldBinding** bindings, uint32_t* /*reserved2*/,
                         uint32_t* /*reserved3*/, uint32_t count, uint16_t* nullFlags, uint32_t* types,
                         uint32_t* kinds, DbErrorInfo** errors) {
@@ -233,35 +386,18 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* reserve
     if (!handle) return DbErr_InvalidArgument;
     return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::ReadBindingsMissing, errors);
   }
-  const DbResult fetched = DbReadRecord(handle, direction, reserved, options, errors);
+  const DbResult fetched = ovdb::ReadRecord(handle, direction, options, errors);
   if (fetched != DbErr_NoError) return fetched;
   ovdb::CRowset* const found = handle->Rowset();
   if (!found || !found->dialect) return DbErr_Unexpected;
   ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
-    for (uint32_t i = 0; i < count; ++i) {
-      if (!bindings[i])
-        return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::ReadBindingsMissing, errors);
-      const int16_t index = ovdb::ColumnIndexOf(*bindings[i]);
-      const ovdb::CColumn* column = ovdb::ReadableColumn(rowset, index);
-      if (!column) return ovdb::RefuseUnknownColumn(*handle, errors);
-      // The host reads any other column with DbReadFieldValue.
-      if (!column->boundToHost) continue;
-      const ovdb::CData* data = rowset.GetData(index);
-      if (!data) return DbErr_Unexpected;
-      if (column->boundDirectly) {
-        // The fetch has written the value; only its null flag and type are left to tell, and where
-        // the driver wrote a text beyond its width or cut it, where it ends.
-        nullFlags[i] = ovdb::IsNullValue(column->reading, *data) ? 1 : 0;
-        types[i] = column->reading.hostType;
-        if (column->cType == SQL_C_WCHAR && nullFlags[i] == 0) ovdb::EndDirectText(*column, *data);
-        continue;
-      }
-      const DbResult delivered =
-          ovdb::DeliverToHostBuffer(rowset, index, *column, *data, nullFlags[i], types[i], kinds[i]);
-      if (delivered != DbErr_NoError) return delivered;
-    }
-    return DbErr_NoError;
+    if (ovdb::PlanHolds(rowset, bindings, count))
+      return ovdb::DeliverPlannedRecord(rowset, nullFlags, types, kinds);
+    const DbResult delivered =
+        ovdb::DeliverRecord(*handle, rowset, bindings, count, nullFlags, types, kinds, errors);
+    if (delivered == DbErr_NoError) ovdb::MakeRecordPlan(rowset, bindings, count);
+    return delivered;
   });
 }
 

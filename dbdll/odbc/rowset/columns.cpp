@@ -54,6 +54,7 @@ int16_t CRowset::DescribeColumns() {
     if (IsLongColumn(index)) hasLongColumn = true;
   }
   described = true;
+  ++bindingGeneration_;
   return columnCount;
 }
 
@@ -156,6 +157,7 @@ FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
 bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& request) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
+  ++bindingGeneration_;
   dialect->ChooseBinding(column);
   PrepareReading(index);
   const FieldBindingChoice choice = ChooseFieldBinding(column, request);
@@ -196,6 +198,7 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
 void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
   CColumn* column = GetColumn(index);
   if (!column || !column->boundToHost) return;
+  ++bindingGeneration_;
   if (column->boundDirectly && api && statement != SQL_NULL_HSTMT) {
     try {
       if (!Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
@@ -242,6 +245,7 @@ bool CRowset::AllocateColumnBuffer(int16_t index) {
 void CRowset::PrepareReading(int16_t index) {
   CColumn& column = ColumnAt(index);
   column.reading = WorkOutValueReading(column, dialect->GetHostFieldType(column), IsLongColumn(index));
+  ++bindingGeneration_;
   if (column.cType == SQL_C_BIT) presetsLengthWords_ = true;
 }
 

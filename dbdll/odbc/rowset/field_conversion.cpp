@@ -47,17 +47,33 @@ struct Fixed {
   }
 };
 
+// The units before the first NUL unit among the capacity's, or all of them. Four units are tested at
+// once: a word has a zero unit exactly when subtracting one from each unit borrows into a top bit
+// that the unit did not have.
+std::size_t UnitsBeforeTerminator(const std::byte* bytes, std::size_t capacity) {
+  constexpr uint64_t kOnes = 0x0001000100010001u;
+  constexpr uint64_t kTopBits = 0x8000800080008000u;
+  constexpr std::size_t kUnitsAWord = sizeof(uint64_t) / sizeof(char16_t);
+  std::size_t length = 0;
+  for (; length + kUnitsAWord <= capacity; length += kUnitsAWord) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + length * sizeof(char16_t), sizeof word);
+    if (((word - kOnes) & ~word & kTopBits) != 0) break;
+  }
+  // The column's buffer is allocated for its values, and so aligned for code units.
+  const auto* units = reinterpret_cast<const char16_t*>(bytes);
+  while (length < capacity && units[length] != u'\0') ++length;
+  return length;
+}
+
 // The text up to its terminator, or the whole buffer when the driver left none.
 struct WideText {
   using Taken = TextBytes;
   static bool Load(const CColumn& column, const CData& data, TextBytes& text) {
     const std::byte* bytes = data.ValueBytes();
     const std::size_t capacity = bytes ? data.ValueCapacity() / 2 : 0;
-    // The column's buffer is allocated for its values, and so aligned for code units.
-    const auto* units = reinterpret_cast<const char16_t*>(bytes);
-    std::size_t length = 0;
-    while (length < capacity && units[length] != u'\0') ++length;
-    text = TextBytes{bytes, length, IsCutByDriver(data, column.reading.usableBytes)};
+    text = TextBytes{bytes, UnitsBeforeTerminator(bytes, capacity),
+                     IsCutByDriver(data, column.reading.usableBytes)};
     return true;
   }
 };
@@ -435,8 +451,11 @@ FieldConversion DeliverText(const CColumn& column, const V& value, const FieldTa
   if constexpr (std::is_same_v<V, TextBytes>) {
     if (target.size < sizeof(DbChar)) return FieldConversion::Delivered;
     const std::u16string_view text(reinterpret_cast<const char16_t*>(value.bytes), value.units);
-    const std::size_t units =
-        DeliveredTextUnits(text, column.reading.widthInCharacters, target.size / 2 - 1, value.cutByDriver);
+    const uint32_t width = column.reading.widthInCharacters;
+    const std::size_t room = target.size / 2 - 1;
+    // A whole text within its width and the target's room, the usual value, arrives as it is.
+    const bool asItIs = !value.cutByDriver && (width == 0 || text.size() <= width) && text.size() <= room;
+    const std::size_t units = asItIs ? text.size() : DeliveredTextUnits(text, width, room, value.cutByDriver);
     if (units > 0 && value.bytes) std::memmove(target.buffer, value.bytes, 2 * units);
     target.buffer[2 * units] = std::byte{0};
     target.buffer[2 * units + 1] = std::byte{0};
@@ -482,6 +501,36 @@ FieldConversion Convert(const CColumn& column, const CData& data, const FieldTar
   typename Form::Taken value{};
   if (!Form::Load(column, data, value)) return FieldConversion::Unsupported;
   return Deliver<kind>(column, value, target, type);
+}
+
+// A timestamp of a date or a date-time column, the dates that reports read most, delivered as
+// PutDateTime delivers it, with the column's type settled when the routine was chosen.
+template <bool kDateOnly>
+FieldConversion ConvertTimestamp(const CColumn&, const CData& data, const FieldTarget& target, uint32_t&) {
+  if (!data.Buffer() || data.Size() < sizeof(SQL_TIMESTAMP_STRUCT)) return FieldConversion::Unsupported;
+  SQL_TIMESTAMP_STRUCT v;
+  std::memcpy(&v, data.Buffer(), sizeof v);
+  if constexpr (kDateOnly) {
+    Put(target, MakeDateTime(v.year, v.month, v.day, 0, 0, 0, 0));
+  } else {
+    if (!IsTimeOfDay(v)) return FieldConversion::NotRepresentable;
+    Put(target, MakeDateTime(v.year, v.month, v.day, v.hour, v.minute, v.second, v.fraction));
+  }
+  return FieldConversion::Delivered;
+}
+
+// The routine for a timestamp buffer of a column of that SQL type, a date or time type.
+FieldConverter TimestampConverterFor(SQLSMALLINT sqlType) {
+  switch (sqlType) {
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+      return &ConvertTimestamp<true>;
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+      return &Convert<Fixed<SQL_TIMESTAMP_STRUCT>, Delivery::DateTime>;
+    default:
+      return &ConvertTimestamp<false>;
+  }
 }
 
 FieldConversion Unconvertible(const CColumn&, const CData&, const FieldTarget&, uint32_t&) {
@@ -579,6 +628,7 @@ FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType) {
     case Delivery::Currency:
       return ConverterFor<Delivery::Currency>(cType);
     case Delivery::DateTime:
+      if (cType == SQL_C_TIMESTAMP || cType == SQL_C_TYPE_TIMESTAMP) return TimestampConverterFor(sqlType);
       return ConverterFor<Delivery::DateTime>(cType);
     case Delivery::Text:
       return ConverterFor<Delivery::Text>(cType);

@@ -80,8 +80,7 @@ std::size_t DeliveredTextUnits(std::u16string_view text, uint32_t widthInCharact
   return WholeCharacterUnits(text.substr(0, units), roomUnits);
 }
 
-uint64_t RequiredValueSize(const CColumn& column, const CData& data) {
-  if (!data.HoldsWhole()) return column.reading.requiredSize;
+uint64_t RequiredWholeValueSize(const CColumn& column, const CData& data) {
   if (column.cType == SQL_C_BINARY) return HexadecimalTextBytes(data.ValueCapacity());
   // An exact number read as text becomes a DECIMAL; any other text is delivered as it is.
   const bool exactNumber = column.sqlType == SQL_NUMERIC || column.sqlType == SQL_DECIMAL;

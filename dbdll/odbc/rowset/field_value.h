@@ -26,7 +26,10 @@ bool IsDateOrTimeType(SQLSMALLINT sqlType);
 // in 8, 4 bytes for a small integer bound in 1 or 2).
 uint32_t RequiredValueSize(const CColumn& column);
 // The same for the value the column holds now, which may be a whole value beyond its buffer.
-uint64_t RequiredValueSize(const CColumn& column, const CData& data);
+uint64_t RequiredWholeValueSize(const CColumn& column, const CData& data);
+inline uint64_t RequiredValueSize(const CColumn& column, const CData& data) {
+  return data.HoldsWhole() ? RequiredWholeValueSize(column, data) : column.reading.requiredSize;
+}
 
 // The buffer that a binary value of that many bytes needs as hexadecimal text with its terminator.
 uint64_t HexadecimalTextBytes(uint64_t bytes);

@@ -168,8 +168,7 @@ SQLSMALLINT CRowset::FindResultWithColumns() {
   return *count;
 }
 
-bool CRowset::HasResultColumns() {
-  if ((described && columnCount > 0) || resultFound_) return true;
+bool CRowset::LooksForResultColumns() {
   resultFound_ = CountResultColumns().has_value();
   return resultFound_;
 }

@@ -23,6 +23,7 @@
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/api/odbc_headers.h"
 #include "dbdll/odbc/rowset/kept_long_values.h"
+#include "dbdll/odbc/rowset/record_plan.h"
 #include "ovdb/records.h"
 #include "platform/global_memory.h"
 
@@ -143,7 +144,9 @@ class CRowset {
   SQLRETURN FetchRow();
   // Whether the statement has a result with columns to fetch from, which it looks for once; a
   // statement without one, such as an update, has no record.
-  bool HasResultColumns();
+  bool HasResultColumns() {
+    return (described && columnCount > 0) || resultFound_ || LooksForResultColumns();
+  }
   // The last fetch found no further record: there is no value to read.
   bool PastLastRecord() const { return pastLastRecord_; }
   void MarkPastLastRecord() { pastLastRecord_ = true; }
@@ -164,6 +167,11 @@ class CRowset {
   std::byte* GetValueBuffer(uint16_t index);
   bool NumericsAsDouble() const;
   void Cancel();
+  // Changes whenever a column's binding or reading facts change, or the columns are described, so
+  // that a record plan made before is made again.
+  uint64_t BindingGeneration() const { return bindingGeneration_; }
+  // The record reader's plan for the host's array of bindings (see record_plan.h).
+  RecordPlan recordPlan;
 
   // ---- Long data ----
   // Piece sizes from the string table, in the host's language.
@@ -211,6 +219,8 @@ class CRowset {
   // Text::NoResultColumns, which an export answers with DbErr_FieldNotFound, and does so again
   // without asking the driver.
   SQLSMALLINT FindResultWithColumns();
+  // HasResultColumns' first look, which it makes once.
+  bool LooksForResultColumns();
   // The same, with nothing for a statement without a result with columns.
   std::optional<SQLSMALLINT> CountResultColumns();
   SQLRETURN Run(bool prepared, const std::u16string& text);
@@ -270,6 +280,8 @@ class CRowset {
   bool presetsLengthWords_ = false;
   // Counts the rows fetched, so that an unbound column's buffer knows the row it holds.
   uint64_t fetchCount_ = 0;
+  // Starts at 1, so that a plan of generation 0 is none.
+  uint64_t bindingGeneration_ = 1;
   // Some column holds a whole value of the current row beside its buffer (ReadWholeValue).
   bool holdsWholeValues_ = false;
   // This rowset marked the connection busy, and Close marks it idle again.

@@ -1,0 +1,50 @@
+// What the record reader does with each binding of the host's array, worked out at the first record
+// read with that array. A host reads every record of a report with the same array, so the rows after
+// the first take each column's delivery from here and ask no column again; the plan holds while the
+// array, its bindings and the binding of every column stay as they were when it was made.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dbdll/odbc/api/odbc_headers.h"
+#include "ovdb/records.h"
+
+namespace ovdb {
+
+class CColumn;
+class CData;
+
+// How a record delivers a column's value into the host's buffer.
+enum class RecordDelivery : uint8_t {
+  // Not at all: the host reads the column with DbReadFieldValue.
+  ByValue,
+  // The fetch wrote the value there; only its null flag and type are told.
+  Direct,
+  // The same for a text, which is ended where the driver wrote it beyond its width or cut it.
+  DirectText,
+  // Converted from the column's own buffer at each record.
+  Converted,
+};
+
+struct PlannedField {
+  const DbFieldBinding* binding = nullptr;
+  uint32_t columnIndex = 0;
+  RecordDelivery delivery = RecordDelivery::ByValue;
+  // The column's reading facts that a direct delivery tells.
+  bool emptyIsNull = false;
+  uint32_t hostType = DbValueType_Unset;
+  const SQLLEN* lengthIndicator = nullptr;
+};
+
+struct RecordPlan {
+  // The host's array, and the rowset's binding generation and column storage it was made for.
+  DbFieldBinding* const* bindings = nullptr;
+  uint64_t generation = 0;
+  const CColumn* columns = nullptr;
+  const CData* values = nullptr;
+  std::vector<PlannedField> fields;
+  bool made = false;
+};
+
+}  // namespace ovdb

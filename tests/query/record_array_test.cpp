@@ -1,0 +1,165 @@
+// Records read with one array of bindings, which the host changes between records: the values and
+// their null flags and types follow the array as it stands at each record, whatever the records
+// before it were read with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/query/query_session.h"
+
+namespace ovdb::query_testing {
+namespace {
+
+using logon_testing::ToUtf8;
+
+const DatabaseProfile kSqlite{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, nullptr};
+
+// A column bound to a buffer of the host's: an integer and a text that the driver writes there, a
+// double converted into it.
+struct HostColumn {
+  HostColumn(DbRowsetHandle* rowset, uint32_t number, uint32_t type, uint32_t size) : buffer(size) {
+    Bind(rowset, number, type);
+  }
+  void Bind(DbRowsetHandle* rowset, uint32_t number, uint32_t type) {
+    binding.reset();
+    std::fill(buffer.begin(), buffer.end(), std::byte{0x5A});
+    const DbFieldBindingRequest request =
+        ByNumber(number, buffer.data(), static_cast<uint32_t>(buffer.size()), type);
+    uint16_t bound = 0;
+    DbFieldBinding* made = nullptr;
+    EXPECT_EQ(DbBindToFieldEx(rowset, &request, &bound, &made, nullptr), 0u);
+    EXPECT_EQ(bound, 1);
+    binding.reset(made);
+  }
+  int32_t Integer() const {
+    int32_t value = 0;
+    std::memcpy(&value, buffer.data(), sizeof value);
+    return value;
+  }
+  double Number() const {
+    double value = 0;
+    std::memcpy(&value, buffer.data(), sizeof value);
+    return value;
+  }
+  std::u16string Text() const { return reinterpret_cast<const char16_t*>(buffer.data()); }
+
+  std::vector<std::byte> buffer;
+  Binding binding;
+};
+
+struct Record {
+  DbResult result = DbErr_Unexpected;
+  std::vector<uint16_t> nullFlags;
+  std::vector<uint32_t> types;
+};
+
+Record Read(DbRowsetHandle* rowset, std::vector<DbFieldBinding*>& bindings) {
+  const DbReadOptions options{0, 1, 0};
+  Record record;
+  record.nullFlags.assign(bindings.size(), 7);
+  record.types.assign(bindings.size(), 777);
+  std::vector<uint32_t> kinds(bindings.size(), 777);
+  record.result = DbReadRecordEx(rowset, DbReadDirection_Next, nullptr, &options, bindings.data(), nullptr,
+                                 nullptr, static_cast<uint32_t>(bindings.size()), record.nullFlags.data(),
+                                 record.types.data(), kinds.data(), nullptr);
+  return record;
+}
+
+TEST(RecordArray, FollowsTheHostsChangesBetweenRecords) {
+  QuerySession session(kSqlite);
+  ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
+  session.Run(u"DROP TABLE IF EXISTS record_array");
+  session.Run(u"CREATE TABLE record_array (id integer, name varchar(10), amount double, price double)");
+  session.Run(
+      u"INSERT INTO record_array VALUES (1, 'one', 1.5, 10), (2, NULL, 2.5, 20), (3, 'three', 3.5, 30), "
+      u"(4, 'four', 4.5, 40), (5, 'five', 5.5, 50), (6, 'six', 6.5, 60), (7, 'seven', 7.5, 70), (8, 'eight', "
+      u"8.5, 80)");
+  Rowset rowset = session.Open(u"SELECT id, name, amount, price FROM record_array ORDER BY id");
+  ASSERT_TRUE(rowset);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  ASSERT_EQ(count, 4u);
+  const uint32_t textBytes = fields[1]->nBytesInField;
+  DbFreeFieldList(count, fields);
+  HostColumn id(rowset.get(), 1, DbValueType_Int32, sizeof(int32_t));
+  HostColumn name(rowset.get(), 2, DbValueType_String, textBytes);
+  HostColumn amount(rowset.get(), 3, DbValueType_Double, sizeof(double));
+  // Read by value, which the record leaves alone.
+  const Binding byValue = Bind(rowset.get(), 4);
+  std::vector<DbFieldBinding*> bindings{id.binding.get(), name.binding.get(), amount.binding.get(),
+                                        byValue.get()};
+  const std::vector<uint32_t> inOrder{DbValueType_Int32, DbValueType_String, DbValueType_Double, 777};
+
+  Record record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(id.Integer(), 1);
+  EXPECT_EQ(name.Text(), u"one");
+  EXPECT_EQ(amount.Number(), 150.0);
+  EXPECT_EQ(record.types, inOrder);
+
+  // The same array again: a NULL among the values.
+  record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(record.nullFlags, (std::vector<uint16_t>{0, 1, 0, 7}));
+  EXPECT_EQ(id.Integer(), 2);
+  EXPECT_EQ(amount.Number(), 250.0);
+
+  // The entries swapped in place: each flag and type stands where its binding stands now.
+  std::swap(bindings[0], bindings[2]);
+  record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(record.types,
+            (std::vector<uint32_t>{DbValueType_Double, DbValueType_String, DbValueType_Int32, 777}));
+  EXPECT_EQ(record.nullFlags, (std::vector<uint16_t>{0, 0, 0, 7}));
+  EXPECT_EQ(id.Integer(), 3);
+  EXPECT_EQ(name.Text(), u"three");
+  EXPECT_EQ(amount.Number(), 350.0);
+  std::swap(bindings[0], bindings[2]);
+
+  // The text bound anew into another buffer: the new binding gets the value, and the buffer let go
+  // keeps the one before.
+  const std::vector<std::byte> before = name.buffer;
+  HostColumn renamed(rowset.get(), 2, DbValueType_String, textBytes);
+  bindings[1] = renamed.binding.get();
+  name.binding.reset();
+  record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(renamed.Text(), u"four");
+  EXPECT_TRUE(name.buffer == before);
+  EXPECT_EQ(record.types, inOrder);
+
+  // A binding record that the host points at another column.
+  bindings[0]->columnIndex = 2;
+  record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(record.types,
+            (std::vector<uint32_t>{DbValueType_Double, DbValueType_String, DbValueType_Double, 777}));
+  EXPECT_EQ(amount.Number(), 550.0);
+  // The driver writes a column bound straight to the host's buffer at each fetch.
+  EXPECT_EQ(id.Integer(), 5);
+  bindings[0]->columnIndex = 0;
+
+  // The column read by value bound to a buffer of the host's, its first binding left in the array:
+  // the record now converts its value there.
+  ASSERT_EQ(Read(rowset.get(), bindings).result, 0u);
+  HostColumn price(rowset.get(), 4, DbValueType_Double, sizeof(double));
+  record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(price.Number(), 7000.0);
+  EXPECT_EQ(record.types[3], static_cast<uint32_t>(DbValueType_Double));
+  EXPECT_EQ(record.nullFlags[3], 0);
+
+  // A shorter array over the same memory converts only its own columns.
+  bindings.resize(1);
+  record = Read(rowset.get(), bindings);
+  ASSERT_EQ(record.result, 0u);
+  EXPECT_EQ(id.Integer(), 8);
+  EXPECT_EQ(amount.Number(), 750.0);
+  EXPECT_EQ(record.types, (std::vector<uint32_t>{DbValueType_Int32}));
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing
