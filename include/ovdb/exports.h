@@ -195,18 +195,19 @@ OVDB_EXTERN_C DbResult DbFetchRowsetFields(DbRowsetHandle* rowset, uint32_t* cou
 OVDB_EXTERN_C DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields);
 
 /* Binds the column that the request names. *binding is made whatever the answer once the handle is
-   valid; free it with DbFreeFieldBinding. DbBindToFieldEx sets *bound to 1 when each record's value
-   goes into the host's buffer (DbReadRecordEx then gives its null flag and type), and to 0 when the
-   host reads the column with DbReadFieldValue. It is 1 for a 32-bit integer or a short text column
-   bound with the type and size that DbFetchRowsetFields described (not for a SMALLINT, described as a
+   valid (and DbBindToFieldEx has a bound); free it with DbFreeFieldBinding. DbBindToFieldEx sets *bound to 1
+   when each record's value goes into the host's buffer (DbReadRecordEx then gives its null flag and type),
+   and to 0 when the host reads the column with DbReadFieldValue. It is 1 for a 32-bit integer or a short text
+   column bound with the type and size that DbFetchRowsetFields described (not for a SMALLINT, described as a
    16-bit integer of 4 bytes and read as a 32-bit one, nor a 64-bit integer, a DECIMAL or a date), for
    a binary column bound to a text buffer, and for a double buffer of 8 bytes on a double, 64-bit
    integer, NUMERIC, DECIMAL or currency column, which receives the value times 100 (a double column
    bound as itself too); an integer of 32 bits or fewer is never converted. It is 0 for a long column
    and for any column beside one. The binding record's `bound` says something else (see
-   DbFieldBinding). Answers 0; 12 for a null
-   handle or request; 400 when no column has that name or number, or the statement has no result with
-   columns; 1 with the server's chain; 10. */
+   DbFieldBinding). Answers 0; 12 for a null handle or request, and from DbBindToFieldEx for a null
+   bound, which makes no binding (*binding null), since the host could not tell how to read the
+   column; 400 when no column has that name or number, or the statement has no result with columns; 1
+   with the server's chain; 10. */
 OVDB_EXTERN_C DbResult DbBindToFieldEx(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
                                        uint16_t* bound, DbFieldBinding** binding, DbErrorInfo** errors);
 OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
