@@ -77,6 +77,46 @@ TEST(FailedLogon, AnswersLogonFailedWithTheReasonAndNoHandle) {
   }
 }
 
+// The names of the completed logon's properties, in their order.
+std::string CompletedNames(const DbLogonInfo* completed) {
+  std::string names;
+  if (!completed || !completed->properties) return names;
+  for (uint32_t i = 0; i < completed->properties->count; ++i) {
+    const DbProperty* property = completed->properties->items[i];
+    if (!property || !property->name) continue;
+    if (!names.empty()) names += '|';
+    names += ToUtf8(property->name);
+  }
+  return names;
+}
+
+// A host shows the dialog again with the completed logon of a failed one, so it comes back under
+// the names of a completed logon, whatever made the logon fail.
+TEST(FailedLogon, HandsBackTheLogonUnderTheNamesOfACompletedOne) {
+  const StartedDriver driver;
+  const struct {
+    const char* what;
+    const char16_t* extraName;
+    const char16_t* password;
+    const char* names;
+  } cases[] = {
+      {"a wrong password", nullptr, u"wrong", "DSN|User ID|Password|UseDSNProperties"},
+      {"a name that cannot be a keyword", u"Po;rt", nullptr, "DSN|User ID|Password|Po;rt|UseDSNProperties"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostLogon logon;
+    logon.Text(u"DSN", Setting16("OVDB_TEST_POSTGRES_DSN"))
+        .Text(u"User ID", Setting16("OVDB_TEST_POSTGRES_USER"))
+        .Text(u"Password",
+              c.password ? std::u16string(c.password) : Setting16("OVDB_TEST_POSTGRES_PASSWORD"));
+    if (c.extraName) logon.Text(c.extraName, u"5432");
+    const LogonAnswer answer = LogOn(logon.get());
+    EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed));
+    EXPECT_EQ(CompletedNames(answer.completed), c.names);
+  }
+}
+
 TEST(FailedLogon, RefusesMissingArgumentsAndEmptyLogons) {
   const StartedDriver driver;
   HostLogon logon;

@@ -172,8 +172,23 @@ class LogonAttempt {
 
   std::u16string OdbcConnectionString() {
     TakeOperatingSystemAccount();
-    std::u16string connectionString =
-        OdbcLogonConnectionString(*handler_, *working_, *completed_, sessionIdentity_ || trusted_);
+    std::u16string connectionString;
+    try {
+      connectionString =
+          OdbcLogonConnectionString(*handler_, *working_, *completed_, sessionIdentity_ || trusted_);
+    } catch (const InvalidConnectionKeyword&) {
+      // The host shows the dialog again with what it gets back, so a logon refused before its
+      // connect comes back under the same names as one that the server refused.
+      WriteCompletedLogon();
+      AddUseDsnPropertiesSwitch();
+      throw;
+    }
+    WriteCompletedLogon();
+    return connectionString;
+  }
+
+  // The completed logon written through the logon's description, under the names it gives.
+  void WriteCompletedLogon() {
     ODBCLogonInfo info;
     LogonInfoFromPropertySet(completed_, info);
     ClearPropertyList(*completed_);
@@ -183,7 +198,6 @@ class LogonAttempt {
       if (keptAccount_) AppendPropertyCopy(*completed_, keptAccount_.get());
       if (keptPassword_) AppendPropertyCopy(*completed_, keptPassword_.get());
     }
-    return connectionString;
   }
 
   // A trusted connection authenticates with the system's account, so the account and its password
@@ -292,6 +306,11 @@ class LogonAttempt {
   void CompleteLogon(CConnection& connection) {
     if (connection.magicWand)
       connection.magicWand->CompleteLogonProperties(connection.dataSource, *completed_);
+    AddUseDsnPropertiesSwitch();
+  }
+
+  // The completed logon says once whether it connected with the data source's own settings.
+  void AddUseDsnPropertiesSwitch() {
     while (RemovePropertyDeep(*completed_, logon_property::UseDsnProperties)) {
     }
     const std::u16string label = LoadResourceString(Text::UseDsnDefaultProperties, locale_);
