@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tests/query/query_session.h"
+#include "tests/support/one_column_query.h"
 
 namespace ovdb::query_testing {
 
@@ -40,28 +41,11 @@ inline void TryRun(QuerySession& session, const std::u16string& statement) {
 
 // The value of the table's column id in its first row, through DbBuildCommand and DbExecuteQuery.
 inline std::optional<int64_t> ValueThroughQuery(QuerySession& session, DbTableInfo* table) {
-  DbFieldInfo field{};
-  field.size = sizeof(DbFieldInfo);
-  field.table = table;
-  field.fieldKind = DbFieldKind_Column;
-  field.name = const_cast<DbChar*>(u"id");
-  DbFieldInfo* fields[] = {&field};
-  DbTableInfo* tables[] = {table};
-  JoinTreeNode node{};
-  node.operatorType = DbJoin_Table;
-  node.table = table;
-  DbQueryDefinition query{};
-  query.size = sizeof(DbQueryDefinition);
-  query.nTables = 1;
-  query.tables = tables;
-  query.nRequiredFields = 1;
-  query.requiredFields = fields;
-  query.joinTreeRoot = &node;
-  DbQueryOptions options{};
-  options.size = sizeof(DbQueryOptions);
+  const ovdb::testing::OneColumnQuery query(table, u"id");
   DbChar* sql = nullptr;
   Errors errors;
-  const DbResult built = DbBuildCommand(session.server(), &query, &options, 0, &sql, &errors.head);
+  const DbResult built =
+      DbBuildCommand(session.server(), &query.query, &query.options, 0, &sql, &errors.head);
   EXPECT_EQ(built, 0u) << logon_testing::ToUtf8(errors.Text());
   if (built != 0) return std::nullopt;
   const std::u16string text(sql);

@@ -124,11 +124,6 @@ TEST(ShortStartRecord, IsReadAsFarAsItsSizeReaches) {
   }
 }
 
-}  // namespace
-}  // namespace ovdb::query_testing
-
-namespace ovdb::query_testing {
-namespace {
 
 // A value record cut short is read no further than its size: one without its kind is refused as
 // no single value, one without its data is a value without data.

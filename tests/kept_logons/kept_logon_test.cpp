@@ -298,11 +298,6 @@ TEST(KeptLogon, FailuresNameNoPassword) {
   }
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // A file DSN as the host's users save them: the driver reads each value whole.
 TEST(KeptLogon, FileDsnValuesArriveWhole) {
@@ -490,11 +485,6 @@ TEST(KeptLogon, UseDsnPropertiesAsANumber) {
   }
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // Legacy names beside current ones on both roads: a current property with text wins, the legacy one
 // fills in for an empty one.
@@ -619,11 +609,6 @@ TEST(KeptLogon, TrustedSwitchAsANumber) {
   }
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // A saved typed string reopened in the dialog: it logs on with the same string, and a dialog is
 // never matched to a logon with another password.
@@ -683,11 +668,6 @@ TEST(KeptLogon, ADialogTreeIsNotMatchedToAnotherPassword) {
   DbFreeLogonInfo(dialog);
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // A key given twice names two logons when either value differs: the match cannot know which one a
 // driver takes.
@@ -747,11 +727,6 @@ TEST(KeptLogon, BrokenAndLongPasswords) {
   ExpectNotInTrace(u"Zl2");
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // A host's slips in the records it hands in: a property without a name or a value, a value without
 // data, of another kind or another type than it says, a hole in the list. Each export answers and
@@ -839,11 +814,6 @@ TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
   ExpectNotInTrace(u"Zx1");
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // Typed strings in the shapes users type them: the completed logon keeps the string as typed and
 // logs on with what the first logon sent.
@@ -913,11 +883,6 @@ TEST(KeptLogon, FileDsnPathsWithSpecialCharacters) {
   ExpectNotInTrace(u"Zp1");
 }
 
-}  // namespace
-}  // namespace ovdb::logon_testing
-
-namespace ovdb::logon_testing {
-namespace {
 
 // With operating-system authentication a logon that names another account either runs as that
 // account or fails; it never sends that account's password, and never answers 0 as the process's

@@ -16,42 +16,7 @@
 namespace ovdb::logon_testing {
 namespace {
 
-struct RowsetCloser {
-  void operator()(DbRowsetHandle* rowset) const { DbCloseRowset(rowset, nullptr); }
-};
-using Rowset = std::unique_ptr<DbRowsetHandle, RowsetCloser>;
-
-// The first value of the query's first row, or a text in parentheses saying what went wrong.
-std::u16string FirstValue(DbServerHandle* server, std::u16string_view sql) {
-  DbRowsetHandle* raw = nullptr;
-  DbErrorInfo* errors = nullptr;
-  const std::u16string query(sql);
-  const DbResult opened = DbExecuteQuery(server, DbExecuteMode_Direct, nullptr, nullptr, query.c_str(),
-                                         nullptr, &raw, nullptr, &errors);
-  const std::string why = ChainText(errors);
-  DbFreeErrorInfo(errors);
-  Rowset rowset(raw);
-  if (opened != DbErr_NoError)
-    return ToUtf16("(the query answered " + std::to_string(opened) + ": " + why + ")");
-  std::u16string value = u"(no row)";
-  const DbFieldBindingRequest request = query_testing::ByNumber(1);
-  const DbReadOptions options{0, 1, 0};
-  DbFieldBinding* binding = nullptr;
-  if (DbBindToField(rowset.get(), &request, &binding, nullptr) != DbErr_NoError) return u"(no binding)";
-  if (DbReadRecord(rowset.get(), DbReadDirection_Next, nullptr, &options, nullptr) == DbErr_NoError) {
-    void* data = nullptr;
-    uint16_t isNull = 0;
-    uint32_t type = 0;
-    uint32_t kind = 0;
-    if (DbReadFieldValue(rowset.get(), binding, 0, 0, &data, 0, &isNull, &type, &kind, nullptr) ==
-            DbErr_NoError &&
-        data && !isNull)
-      value = static_cast<const char16_t*>(data);
-    DbFreeFieldValue(data);
-  }
-  DbFreeFieldBinding(binding);
-  return value;
-}
+using query_testing::FirstValue;
 
 struct Server {
   const char* name;

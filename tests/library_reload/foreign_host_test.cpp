@@ -14,6 +14,7 @@
 #include "platform/testing/process_usage.h"
 #include "platform/utf.h"
 #include "tests/library_reload/loaded_driver.h"
+#include "tests/support/one_column_query.h"
 #include "tests/support/test_databases.h"
 
 namespace ovdb {
@@ -135,28 +136,10 @@ class Report {
         << platform::Utf16ToUtf8(TextOf(errors));
     driver_.freeErrors(errors);
     if (!table) return {};
-    DbFieldInfo field{};
-    field.size = sizeof(DbFieldInfo);
-    field.table = table;
-    field.fieldKind = DbFieldKind_Column;
-    field.name = const_cast<DbChar*>(u"name");
-    DbFieldInfo* fields[] = {&field};
-    DbTableInfo* tables[] = {table};
-    JoinTreeNode node{};
-    node.operatorType = DbJoin_Table;
-    node.table = table;
-    DbQueryDefinition query{};
-    query.size = sizeof(DbQueryDefinition);
-    query.nTables = 1;
-    query.tables = tables;
-    query.nRequiredFields = 1;
-    query.requiredFields = fields;
-    query.joinTreeRoot = &node;
-    DbQueryOptions options{};
-    options.size = sizeof(DbQueryOptions);
+    const ovdb::testing::OneColumnQuery built(table, u"name");
     DbChar* sql = nullptr;
     errors = nullptr;
-    EXPECT_EQ(driver_.buildCommand(server_, &query, &options, 0, &sql, &errors),
+    EXPECT_EQ(driver_.buildCommand(server_, &built.query, &built.options, 0, &sql, &errors),
               static_cast<DbResult>(DbErr_NoError))
         << platform::Utf16ToUtf8(TextOf(errors));
     driver_.freeErrors(errors);

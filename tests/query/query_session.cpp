@@ -147,4 +147,37 @@ ReadValue Read(DbRowsetHandle* rowset, const DbFieldBinding* binding, uint32_t h
   return read;
 }
 
+std::u16string FirstValue(DbServerHandle* server, std::u16string_view sql, Rowset* kept) {
+  DbRowsetHandle* raw = nullptr;
+  DbErrorInfo* errors = nullptr;
+  const std::u16string query(sql);
+  const DbResult opened = DbExecuteQuery(server, DbExecuteMode_Direct, nullptr, nullptr, query.c_str(),
+                                         nullptr, &raw, nullptr, &errors);
+  const std::string why = logon_testing::ChainText(errors);
+  DbFreeErrorInfo(errors);
+  Rowset rowset(raw);
+  if (opened != DbErr_NoError)
+    return logon_testing::ToUtf16("(the query answered " + std::to_string(opened) + ": " + why + ")");
+  std::u16string value = u"(no row)";
+  const DbFieldBindingRequest request = ByNumber(1);
+  const DbReadOptions options{0, 1, 0};
+  DbFieldBinding* binding = nullptr;
+  if (DbBindToField(rowset.get(), &request, &binding, nullptr) != DbErr_NoError) {
+    value = u"(the binding failed)";
+  } else if (DbReadRecord(rowset.get(), DbReadDirection_Next, nullptr, &options, nullptr) == DbErr_NoError) {
+    void* data = nullptr;
+    uint16_t isNull = 0;
+    uint32_t type = 0;
+    uint32_t kind = 0;
+    const DbResult read =
+        DbReadFieldValue(rowset.get(), binding, 0, 0, &data, 0, &isNull, &type, &kind, nullptr);
+    value = read == DbErr_NoError && data && !isNull ? std::u16string(static_cast<const char16_t*>(data))
+                                                     : u"(no value)";
+    DbFreeFieldValue(data);
+  }
+  DbFreeFieldBinding(binding);
+  if (kept) *kept = std::move(rowset);
+  return value;
+}
+
 }  // namespace ovdb::query_testing

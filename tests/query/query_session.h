@@ -33,6 +33,10 @@ struct RowsetCloser {
 };
 using Rowset = std::unique_ptr<DbRowsetHandle, RowsetCloser>;
 
+// Opens the query and reads its first row's first value as text; the rowset stays open in kept when
+// given. A text in parentheses says what went wrong otherwise.
+std::u16string FirstValue(DbServerHandle* server, std::u16string_view sql, Rowset* kept = nullptr);
+
 struct BindingFreer {
   void operator()(DbFieldBinding* binding) const { DbFreeFieldBinding(binding); }
 };

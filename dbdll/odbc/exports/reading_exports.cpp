@@ -112,6 +112,24 @@ DbResult TellDirectValue(const CColumn& column, const CData& data, uint16_t& isN
   return DbErr_NoError;
 }
 
+// The value converted into the target, its type told. One that the host's type cannot hold is NULL
+// instead; a column without a conversion for its host type is an unexpected failure.
+DbResult ConvertInto(const CColumn& column, const CData& data, const FieldTarget& target, uint16_t& isNull,
+                     uint32_t& type) {
+  uint32_t delivered = column.reading.hostType;
+  switch (column.reading.convert(column, data, target, delivered)) {
+    case FieldConversion::Delivered:
+      type = delivered;
+      return DbErr_NoError;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      break;
+  }
+  return DbErr_Unexpected;
+}
+
 // The value of a column bound to the host's buffer, converted from the column's own buffer into it.
 DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& column, const CData& data,
                              uint16_t& isNull, uint32_t& type, uint32_t& kind) {
@@ -123,18 +141,9 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
   isNull = 0;
   if (!data.Buffer() || !column.hostBuffer) return DbErr_Unexpected;
   if (IsValueBeyondBuffer(reading, data)) rowset.ReadWholeValue(index);
-  uint32_t delivered = reading.hostType;
   const FieldTarget target{static_cast<std::byte*>(column.hostBuffer), column.hostBufferSize, true};
-  switch (reading.convert(column, data, target, delivered)) {
-    case FieldConversion::Delivered:
-      break;
-    case FieldConversion::NotRepresentable:
-      isNull = 1;
-      return DbErr_NoError;
-    case FieldConversion::Unsupported:
-      return DbErr_Unexpected;
-  }
-  type = delivered;
+  const DbResult converted = ConvertInto(column, data, target, isNull, type);
+  if (converted != DbErr_NoError || isNull) return converted;
   kind = DbValueKind_HostBuffer;
   TraceFieldValue(column, column.hostBuffer, type);
   return DbErr_NoError;
@@ -146,7 +155,6 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
 [[gnu::noinline]] DbResult ReadIntoOwnMemory(const CColumn& column, const CData& data, void*& value,
                                              uint32_t size, uint16_t& isNull, uint32_t& type,
                                              uint32_t& kind) {
-  const ValueReading& reading = column.reading;
   ValueBuffer buffer(value, size);
   buffer.EnsureValueBuffer(RequiredValueSize(column, data));
   // The host's size or the required size, whichever the buffer has; a value beyond 4 GB is cut there.
@@ -154,18 +162,12 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
       static_cast<uint32_t>(std::min<std::size_t>(buffer.capacity(), std::numeric_limits<uint32_t>::max()));
   const FieldTarget target{reinterpret_cast<std::byte*>(buffer.data()), capacity, false};
 
-  uint32_t delivered = reading.hostType;
-  switch (reading.convert(column, data, target, delivered)) {
-    case FieldConversion::Delivered:
-      break;
-    case FieldConversion::NotRepresentable:
-      isNull = 1;
-      value = nullptr;
-      return DbErr_NoError;
-    case FieldConversion::Unsupported:
-      return DbErr_Unexpected;
+  const DbResult converted = ConvertInto(column, data, target, isNull, type);
+  if (converted != DbErr_NoError) return converted;
+  if (isNull) {
+    value = nullptr;
+    return DbErr_NoError;
   }
-  type = delivered;
   kind = buffer.IsOwn() ? DbValueKind_DriverMemory : DbValueKind_HostBuffer;
   if (buffer.IsOwn()) value = buffer.Release();
   TraceFieldValue(column, value, type);
@@ -212,18 +214,12 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
 
   std::memset(value, 0, size);
   const FieldTarget target{static_cast<std::byte*>(value), size, false};
-  uint32_t delivered = reading.hostType;
-  switch (reading.convert(column, *data, target, delivered)) {
-    case FieldConversion::Delivered:
-      break;
-    case FieldConversion::NotRepresentable:
-      isNull = 1;
-      value = nullptr;
-      return DbErr_NoError;
-    case FieldConversion::Unsupported:
-      return DbErr_Unexpected;
+  const DbResult converted = ConvertInto(column, *data, target, isNull, type);
+  if (converted != DbErr_NoError) return converted;
+  if (isNull) {
+    value = nullptr;
+    return DbErr_NoError;
   }
-  type = delivered;
   kind = DbValueKind_HostBuffer;
   TraceFieldValue(column, value, type);
   return DbErr_NoError;
