@@ -94,39 +94,7 @@ class Report {
   DbServerHandle* server() const { return server_; }
 
   // Runs a statement and reads the first column of its first record as text; empty for none.
-  std::u16string FirstText(const std::u16string& sql) {
-    DbRowsetHandle* rowset = nullptr;
-    DbErrorInfo* errors = nullptr;
-    const DbResult executed = driver_.execute(server_, DbExecuteMode_Direct, nullptr, nullptr, sql.c_str(),
-                                              nullptr, &rowset, nullptr, &errors);
-    EXPECT_EQ(executed, static_cast<DbResult>(DbErr_NoError))
-        << platform::Utf16ToUtf8(sql) << ": " << platform::Utf16ToUtf8(TextOf(errors));
-    driver_.freeErrors(errors);
-    std::u16string text;
-    DbFieldBindingRequest request{};
-    request.lookupKind = DbLookupKind_ByNumber;
-    request.columnNumber = 1;
-    request.hostValueType = DbValueType_Unset;
-    DbFieldBinding* binding = nullptr;
-    const DbReadOptions options{0, 1, 0};
-    if (rowset && driver_.bind(rowset, &request, &binding, nullptr) == DbErr_NoError &&
-        driver_.readRecord(rowset, DbReadDirection_Next, nullptr, &options, nullptr) == DbErr_NoError) {
-      void* value = nullptr;
-      uint16_t isNull = 0;
-      uint32_t type = 0;
-      uint32_t kind = 0;
-      if (driver_.readValue(rowset, binding, 0, 0, &value, 0, &isNull, &type, &kind, nullptr) ==
-              DbErr_NoError &&
-          value && type == DbValueType_String)
-        text = static_cast<const char16_t*>(value);
-      driver_.freeValue(value);
-    }
-    driver_.freeBinding(binding);
-    if (rowset) {
-      EXPECT_EQ(driver_.close(rowset, nullptr), static_cast<DbResult>(DbErr_NoError));
-    }
-    return text;
-  }
+  std::u16string FirstText(const std::u16string& sql) { return driver_.FirstText(server_, sql); }
 
   // Finds the test's table by name, has the query builder write a query of its column and runs it.
   std::u16string TextThroughBuiltQuery() {

@@ -42,31 +42,7 @@ void RunReport(const Driver& driver, const DsnLogon& logon) {
   EXPECT_EQ(driver.logon(logon.get(), &completed, nullptr, nullptr, u"en", &server, &errors),
             static_cast<DbResult>(DbErr_NoError));
   if (server) {
-    DbRowsetHandle* rowset = nullptr;
-    EXPECT_EQ(driver.execute(server, DbExecuteMode_Direct, nullptr, nullptr, u"SELECT 'forty-two'", nullptr,
-                             &rowset, nullptr, &errors),
-              static_cast<DbResult>(DbErr_NoError));
-    DbFieldBindingRequest request{};
-    request.lookupKind = DbLookupKind_ByNumber;
-    request.columnNumber = 1;
-    request.hostValueType = DbValueType_Unset;
-    DbFieldBinding* binding = nullptr;
-    const DbReadOptions options{0, 1, 0};
-    if (rowset && driver.bind(rowset, &request, &binding, nullptr) == DbErr_NoError &&
-        driver.readRecord(rowset, DbReadDirection_Next, nullptr, &options, nullptr) == DbErr_NoError) {
-      void* value = nullptr;
-      uint16_t isNull = 0;
-      uint32_t type = 0;
-      uint32_t kind = 0;
-      EXPECT_EQ(driver.readValue(rowset, binding, 0, 0, &value, 0, &isNull, &type, &kind, nullptr),
-                static_cast<DbResult>(DbErr_NoError));
-      EXPECT_EQ(value ? std::u16string(static_cast<const char16_t*>(value)) : u"", u"forty-two");
-      driver.freeValue(value);
-    } else {
-      ADD_FAILURE() << "the query's record could not be read";
-    }
-    driver.freeBinding(binding);
-    EXPECT_EQ(driver.close(rowset, nullptr), static_cast<DbResult>(DbErr_NoError));
+    EXPECT_EQ(driver.FirstText(server, u"SELECT 'forty-two'"), u"forty-two");
   }
   EXPECT_EQ(driver.logoff(server, nullptr), static_cast<DbResult>(DbErr_NoError));
   driver.freeLogon(completed);

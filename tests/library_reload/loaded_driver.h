@@ -2,6 +2,8 @@
 // record it hands in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <list>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "ovdb/ovdb.h"
 #include "platform/library.h"
+#include "platform/utf.h"
 
 namespace ovdb::library_testing {
 
@@ -33,6 +36,41 @@ struct Driver {
         buildCommand(library.Symbol<decltype(DbBuildCommand)>("DbBuildCommand")),
         convertValue(library.Symbol<decltype(DbConvertValueToString)>("DbConvertValueToString")),
         freeString(library.Symbol<decltype(DbFreeString)>("DbFreeString")) {}
+
+  // Runs a statement and reads the first column of its first record as text; empty for none.
+  std::u16string FirstText(DbServerHandle* server, const std::u16string& sql) const {
+    DbRowsetHandle* rowset = nullptr;
+    DbErrorInfo* errors = nullptr;
+    const DbResult executed = execute(server, DbExecuteMode_Direct, nullptr, nullptr, sql.c_str(), nullptr,
+                                      &rowset, nullptr, &errors);
+    EXPECT_EQ(executed, static_cast<DbResult>(DbErr_NoError))
+        << platform::Utf16ToUtf8(sql) << ": "
+        << platform::Utf16ToUtf8(errors && errors->text ? std::u16string(errors->text) : std::u16string());
+    freeErrors(errors);
+    std::u16string text;
+    DbFieldBindingRequest request{};
+    request.lookupKind = DbLookupKind_ByNumber;
+    request.columnNumber = 1;
+    request.hostValueType = DbValueType_Unset;
+    DbFieldBinding* binding = nullptr;
+    const DbReadOptions options{0, 1, 0};
+    if (rowset && bind(rowset, &request, &binding, nullptr) == DbErr_NoError &&
+        readRecord(rowset, DbReadDirection_Next, nullptr, &options, nullptr) == DbErr_NoError) {
+      void* value = nullptr;
+      uint16_t isNull = 0;
+      uint32_t type = 0;
+      uint32_t kind = 0;
+      if (readValue(rowset, binding, 0, 0, &value, 0, &isNull, &type, &kind, nullptr) == DbErr_NoError &&
+          value && type == DbValueType_String)
+        text = static_cast<const char16_t*>(value);
+      freeValue(value);
+    }
+    freeBinding(binding);
+    if (rowset) {
+      EXPECT_EQ(close(rowset, nullptr), static_cast<DbResult>(DbErr_NoError));
+    }
+    return text;
+  }
 
   bool Complete() const {
     return initialize && terminate && logon && logoff && freeLogon && freeErrors && execute && bind &&
