@@ -167,10 +167,15 @@ TEST(QuotedLogonValues, RealAccountsLogOnByDsnAndByConnectionString) {
       const std::u16string password = Setting16(account.password);
       SCOPED_TRACE(std::string(server.name) + " " + ToUtf8(user) + " " + ToUtf8(password));
       const bool userNeedsBraces = user.front() == u'\'';
+      HostLogon byDsn;
+      byDsn.Text(u"DSN", Of(server, "DSN")).Text(u"User ID", user).Text(u"Password", password);
       if (server.bracedUserReadAsGiven || !userNeedsBraces) {
-        HostLogon byDsn;
-        byDsn.Text(u"DSN", Of(server, "DSN")).Text(u"User ID", user).Text(u"Password", password);
         ExpectLogon(byDsn, "DSN");
+      } else {
+        // The driver looks for the user with its braces: the logon fails, and says so.
+        const LogonAnswer answer = LogOn(byDsn.get());
+        EXPECT_EQ(answer.result, static_cast<DbResult>(DbErr_LogonFailed)) << "DSN";
+        EXPECT_NE(answer.errors, nullptr) << "DSN";
       }
       HostLogon byDsnSettings;
       byDsnSettings.Text(u"DSN", Of(server, "DSN"))
