@@ -124,7 +124,6 @@ TEST(ShortStartRecord, IsReadAsFarAsItsSizeReaches) {
   }
 }
 
-
 // A value record cut short is read no further than its size: one without its kind is refused as
 // no single value, one without its data is a value without data.
 TEST_F(ShortOptionRecords, ValuesToWriteAsLiterals) {

@@ -298,7 +298,6 @@ TEST(KeptLogon, FailuresNameNoPassword) {
   }
 }
 
-
 // A file DSN as the host's users save them: the driver reads each value whole.
 TEST(KeptLogon, FileDsnValuesArriveWhole) {
   const StartedDriver driver;
@@ -485,7 +484,6 @@ TEST(KeptLogon, UseDsnPropertiesAsANumber) {
   }
 }
 
-
 // Legacy names beside current ones on both roads: a current property with text wins, the legacy one
 // fills in for an empty one.
 TEST(KeptLogon, LegacyNamesGiveWayToCurrentOnes) {
@@ -609,7 +607,6 @@ TEST(KeptLogon, TrustedSwitchAsANumber) {
   }
 }
 
-
 // A saved typed string reopened in the dialog: it logs on with the same string, and a dialog is
 // never matched to a logon with another password.
 TEST(KeptLogon, ATypedStringReopenedInTheDialog) {
@@ -668,7 +665,6 @@ TEST(KeptLogon, ADialogTreeIsNotMatchedToAnotherPassword) {
   DbFreeLogonInfo(dialog);
 }
 
-
 // A key given twice names two logons when either value differs: the match cannot know which one a
 // driver takes.
 TEST(KeptLogon, RepeatedKeysThatDifferAreNotMatched) {
@@ -726,7 +722,6 @@ TEST(KeptLogon, BrokenAndLongPasswords) {
   ExpectNotInTrace(u"Zl1");
   ExpectNotInTrace(u"Zl2");
 }
-
 
 // A host's slips in the records it hands in: a property without a name or a value, a value without
 // data, of another kind or another type than it says, a hole in the list. Each export answers and
@@ -814,7 +809,6 @@ TEST(KeptLogon, SlippedRecordsAreAnsweredNotFollowed) {
   ExpectNotInTrace(u"Zx1");
 }
 
-
 // Typed strings in the shapes users type them: the completed logon keeps the string as typed and
 // logs on with what the first logon sent.
 TEST(KeptLogon, TypedStringsAreKeptAsTyped) {
@@ -882,7 +876,6 @@ TEST(KeptLogon, FileDsnPathsWithSpecialCharacters) {
   }
   ExpectNotInTrace(u"Zp1");
 }
-
 
 // With operating-system authentication a logon that names another account either runs as that
 // account or fails; it never sends that account's password, and never answers 0 as the process's
