@@ -8,8 +8,16 @@ namespace ovdb::qb {
 namespace {
 
 // A driver that reports no quote character for an unknown database is taken at its word.
-constexpr Dialect kOdbc{
-    u"ODBC", 0, 0, BackslashText::Plain, false, true, true, DateStyle::EscapeClause, BinaryStyle::None};
+constexpr Dialect kOdbc{u"ODBC",
+                        0,
+                        0,
+                        BackslashText::Plain,
+                        false,
+                        true,
+                        true,
+                        DateStyle::EscapeClause,
+                        BinaryStyle::None,
+                        OutputArgument::Null};
 constexpr Dialect kSqlite{u"SQLite",
                           u'"',
                           u'"',
@@ -18,10 +26,18 @@ constexpr Dialect kSqlite{u"SQLite",
                           true,
                           true,
                           DateStyle::PlainText,
-                          BinaryStyle::HexLiteral};
-constexpr Dialect kPostgreSql{
-    u"PostgreSQL",         u'"', u'"', BackslashText::EscapeString, true, true, true, DateStyle::Keyword,
-    BinaryStyle::DecodeHex};
+                          BinaryStyle::HexLiteral,
+                          OutputArgument::Null};
+constexpr Dialect kPostgreSql{u"PostgreSQL",
+                              u'"',
+                              u'"',
+                              BackslashText::EscapeString,
+                              true,
+                              true,
+                              true,
+                              DateStyle::Keyword,
+                              BinaryStyle::DecodeHex,
+                              OutputArgument::Omitted};
 // MariaDB and MySQL have no FULL OUTER JOIN, and read a backslash in a string literal as an escape
 // unless the session's mode NO_BACKSLASH_ESCAPES is on.
 constexpr Dialect kMariaDb{u"MariaDB",
@@ -32,7 +48,8 @@ constexpr Dialect kMariaDb{u"MariaDB",
                            false,
                            true,
                            DateStyle::Keyword,
-                           BinaryStyle::HexLiteral};
+                           BinaryStyle::HexLiteral,
+                           OutputArgument::SessionVariable};
 
 struct DriverPattern {
   std::u16string_view part;  // upper case

@@ -28,6 +28,13 @@ enum class BackslashText {
   Hexadecimal    // _utf8mb4 X'615C62': read so in either of the session's backslash modes
 };
 
+// What a procedure's call gives for an output parameter, which has no value of the host's.
+enum class OutputArgument {
+  Null,            // NULL in its place, as a database that takes a constant there wants
+  Omitted,         // left out: PostgreSQL's functions hand their output parameters back as columns
+  SessionVariable  // @name: MariaDB and MySQL want a variable that the call can set
+};
+
 struct Dialect {
   const char16_t* name;
   // The identifier quotes when the connection reports none; 0 when nothing is known of the
@@ -40,6 +47,7 @@ struct Dialect {
   bool rightOuterJoin;
   DateStyle dates;
   BinaryStyle binaries;
+  OutputArgument outputs;
 };
 
 const Dialect& DialectFor(std::u16string_view driverFileName, std::u16string_view typeProfileName);

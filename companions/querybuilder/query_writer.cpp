@@ -1,5 +1,6 @@
 #include "companions/querybuilder/query_writer.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "companions/querybuilder/value_literal.h"
 #include "ovdb/codes.h"
 #include "ovdb/query_codes.h"
+#include "tqlib/tqlib.h"
 
 namespace ovdb::qb {
 namespace {
@@ -393,8 +395,10 @@ class QueryWriter {
       const auto direction = parameter->direction;
       if (direction == DbParameterDirection_ReturnValue || direction == DbParameterDirection_ResultColumn)
         continue;
+      // Whatever value the host put beside an output parameter is none of the call's.
       if (direction == DbParameterDirection_Output) {
-        throw Unsupported(u"An output parameter cannot be given as a value.");
+        if (auto argument = OutputArgument(*parameter, i)) arguments.push_back(std::move(*argument));
+        continue;
       }
       const TypedValue* value = query_.parameterValues ? query_.parameterValues[i] : nullptr;
       if (!value) throw Unsupported(u"A parameter of the procedure has no value.");
@@ -406,6 +410,24 @@ class QueryWriter {
     if (!arguments.empty()) clauses.completeStatement += u"(" + Joined(arguments, u", ") + u")";
     clauses.completeStatement += u"}";
     return clauses;
+  }
+
+  // The stand-in of an output parameter in the call, or none where the database leaves it out. A
+  // session variable is named after the parameter, so that the host can read it back.
+  std::optional<std::u16string> OutputArgument(const DbParameterInfo& parameter, std::size_t index) const {
+    switch (dialect_.outputs) {
+      case qb::OutputArgument::Null:
+        return u"NULL";
+      case qb::OutputArgument::Omitted:
+        return std::nullopt;
+      case qb::OutputArgument::SessionVariable: {
+        const auto name = TextOf(parameter.name);
+        return u"@" + quoting_.Quote(
+                          name.empty() ? u"output" + TQLib201::SWCharStringConv::ToString(uint64_t{index + 1})
+                                       : std::u16string(name));
+      }
+    }
+    return u"NULL";
   }
 
   const Dialect& dialect_;

@@ -136,7 +136,9 @@ typedef struct DbRowsetHandle DbRowsetHandle;
    with lineBreaks each clause begins a line. options is needed but not read. A field's `table` must be
    linked for the column to be written with its table; conditionTree1 is the WHERE condition and
    conditionTree2 the HAVING one. A query whose first table is a stored procedure is written as its
-   call, with one value in parameterValues for each parameter. On success *text is the statement;
+   call, with one value in parameterValues for each parameter (an output parameter's is not read:
+   PostgreSQL's call leaves it out, MariaDB's gives the session variable of its name, any other
+   database's NULL). On success *text is the statement;
    free it with DbFreeString. *text is null unless it answers 0. Answers 0; 12 for a null argument, a query of
    no tables or clauses without a select list; 700 when the companion cannot be loaded, 13 when it cannot
    express the query, or its own result with its error chain; 202 with the connect's chain when a further

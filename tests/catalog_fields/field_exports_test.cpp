@@ -24,18 +24,40 @@ struct Profile {
   // Creates rows_upto(n): the numbers 1 to n as k, with a text label.
   const char16_t* createProcedure;
   const char16_t* dropProcedure;
+  // Creates between_out(lo, hi, OUT total), whose result's first row holds lo, and the text that
+  // reads its output back afterwards (none where the output is a column of the result).
+  const char16_t* createWithOutput;
+  const char16_t* dropWithOutput;
+  std::vector<std::string> outputResultFields;
+  const char16_t* readOutput;
 };
 
 const Profile kProfiles[] = {
-    {{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, nullptr}, nullptr, nullptr},
+    {{"SQLite", "OVDB_TEST_SQLITE", false, "", nullptr, nullptr},
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {},
+     nullptr},
     {{"PostgreSQL", "OVDB_TEST_POSTGRES", true, "", nullptr, nullptr},
      u"CREATE FUNCTION rows_upto(n integer) RETURNS TABLE(k integer, label varchar(10)) AS "
      u"'SELECT g, CAST(''r'' || g AS varchar(10)) FROM generate_series(1, n) g' LANGUAGE sql",
-     u"DROP FUNCTION IF EXISTS rows_upto(integer)"},
+     u"DROP FUNCTION IF EXISTS rows_upto(integer)",
+     u"CREATE FUNCTION between_out(lo integer, hi integer, OUT total integer) AS 'SELECT lo + hi' LANGUAGE "
+     u"sql",
+     u"DROP FUNCTION IF EXISTS between_out(integer, integer)",
+     {"total"},
+     nullptr},
     {{"MariaDB", "OVDB_TEST_MARIADB", true, "", nullptr, nullptr},
      u"CREATE PROCEDURE rows_upto(IN n INT) SELECT seq AS k, CAST(CONCAT('r', seq) AS CHAR(10)) AS label "
      u"FROM seq_1_to_100 WHERE seq <= n",
-     u"DROP PROCEDURE IF EXISTS rows_upto"},
+     u"DROP PROCEDURE IF EXISTS rows_upto",
+     u"CREATE PROCEDURE between_out(IN lo INT, IN hi INT, OUT total INT) BEGIN SELECT lo AS n UNION ALL "
+     u"SELECT hi; SET total = lo + hi; END",
+     u"DROP PROCEDURE IF EXISTS between_out",
+     {"n"},
+     u"SELECT CAST(@total AS CHAR)"},
 };
 
 struct FieldList {
@@ -208,6 +230,80 @@ void FieldExportsTest::ExpectDescribedAndRun(const DbTableInfo& procedure) {
   Errors defaultErrors;
   ASSERT_EQ(FetchFields(procedure, byDefault, defaultErrors), 0u) << ToUtf8(defaultErrors.Text());
   EXPECT_EQ(byDefault.Names(), (std::vector<std::string>{"k", "label"}));
+}
+
+// An output parameter has no value of the host's: the fields come from a call with the inputs'
+// values, and the call that DbBuildCommand writes runs and lets the database set the output.
+TEST_P(ProcedureFieldsTest, AProcedureWithAnOutputParameterIsDescribedAndCalled) {
+  const Profile& profile = *GetParam();
+  session_.Run(profile.dropWithOutput);
+  session_.Run(profile.createWithOutput);
+  DbTableInfo procedure = Record(u"between_out", DbTableType_StoredProcedure);
+  ParameterList parameters;
+  Errors errors;
+  ASSERT_EQ(DbFetchTableParameters(session_.server(), &procedure, &parameters.count, &parameters.parameters,
+                                   &errors.head),
+            0u)
+      << ToUtf8(errors.Text());
+  std::vector<std::string> directions;
+  for (uint32_t i = 0; i < parameters.count; ++i)
+    directions.push_back(ToUtf8(parameters.parameters[i]->name) + ":" +
+                         std::to_string(parameters.parameters[i]->direction));
+  ASSERT_EQ(directions, (std::vector<std::string>{"lo:1", "hi:1", "total:2"}));
+
+  int32_t numbers[] = {2, 4};
+  const TypedValue lo{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &numbers[0]};
+  const TypedValue hi{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &numbers[1]};
+  const TypedValue empty{sizeof(TypedValue), TypedValueKind_None, DbValueType_Unset, nullptr};
+  const std::vector<const DbParameterInfo*> all(parameters.parameters,
+                                                parameters.parameters + parameters.count);
+  FieldList fields;
+  Errors fieldErrors;
+  ASSERT_EQ(FetchFields(procedure, fields, fieldErrors, all, {&lo, &hi}), 0u) << ToUtf8(fieldErrors.Text());
+  EXPECT_EQ(fields.Names(), profile.outputResultFields);
+  FieldList byDefault;
+  Errors defaultErrors;
+  ASSERT_EQ(FetchFields(procedure, byDefault, defaultErrors), 0u) << ToUtf8(defaultErrors.Text());
+  EXPECT_EQ(byDefault.Names(), profile.outputResultFields);
+
+  // The report's own call: one value for each parameter, an empty one for the output.
+  DbTableInfo* tables[] = {&procedure};
+  const TypedValue* values[] = {&lo, &hi, &empty};
+  DbQueryDefinition query{};
+  query.size = sizeof query;
+  query.nTables = 1;
+  query.tables = tables;
+  query.nParameters = parameters.count;
+  query.parameters = parameters.parameters;
+  query.parameterValues = const_cast<TypedValue**>(values);
+  DbQueryOptions options{};
+  options.size = sizeof options;
+  DbChar* call = nullptr;
+  Errors buildErrors;
+  ASSERT_EQ(DbBuildCommand(session_.server(), &query, &options, 0, &call, &buildErrors.head), 0u)
+      << ToUtf8(buildErrors.Text());
+  const std::u16string text(call);
+  DbFreeString(call);
+  {
+    DbRowsetHandle* raw = nullptr;
+    Errors runErrors;
+    ASSERT_EQ(DbExecuteQuery(session_.server(), DbExecuteMode_StoredProcedure, &query, nullptr, text.c_str(),
+                             nullptr, &raw, nullptr, &runErrors.head),
+              0u)
+        << ToUtf8(text) << ": " << ToUtf8(runErrors.Text());
+    Rowset rowset(raw);
+    const Binding first = Bind(rowset.get(), 1);
+    ASSERT_EQ(Fetch(rowset.get()), 0u) << ToUtf8(text);
+    const ReadValue value = Read(rowset.get(), first.get(), 0);
+    ASSERT_EQ(value.result, 0u);
+    // PostgreSQL hands the output back as the result's column; MariaDB's result holds lo first.
+    EXPECT_EQ(value.bytes, BytesOf(profile.readOutput ? numbers[0] : numbers[0] + numbers[1]))
+        << ToUtf8(text);
+  }
+  if (profile.readOutput) {
+    EXPECT_EQ(FirstValue(session_.server(), profile.readOutput), u"6") << ToUtf8(text);
+  }
+  session_.Run(profile.dropWithOutput);
 }
 
 // Procedure records and parameters that no call can be written for: each is refused with a code this

@@ -248,6 +248,41 @@ TEST_F(ScriptedCatalog, AParameterWithNullsDoesNotInheritTheOneBefore) {
       << Calls("SQLProcedureColumns")[0];
 }
 
+// On a database of plain ODBC the call gives NULL for an output parameter, which has no value of
+// the host's; the host's two values go to the input and the input-output parameter.
+TEST_F(ScriptedCatalog, AProcedureWithAnOutputParameterIsCalledWithTheInputsValues) {
+  const std::string call = R"({call "re_fresh"(2, NULL, 4)})";
+  ASSERT_NO_FATAL_FAILURE(
+      LogOn({"Catalog.SQLProcedureColumns=parameters",
+             "Row.parameters.1=sales|dbo|re_fresh|@since|1|4|int|10|4|0|10|1|NULL|NULL|4|NULL|NULL|1|YES",
+             "Row.parameters.2=sales|dbo|re_fresh|@count|4|4|int|10|4|0|10|1|NULL|NULL|4|NULL|NULL|2|YES",
+             "Row.parameters.3=sales|dbo|re_fresh|@until|2|4|int|10|4|0|10|1|NULL|NULL|4|NULL|NULL|3|YES",
+             "Query.call=" + call, "Columns.call=total:INTEGER", "Row.call.1=6"}));
+  const DbTableInfo procedure = Record(u"re_fresh", DbTableType_StoredProcedure);
+  ParameterList parameters;
+  Errors errors;
+  ASSERT_EQ(
+      DbFetchTableParameters(server(), &procedure, &parameters.count, &parameters.parameters, &errors.head),
+      0u)
+      << ChainText(errors.head);
+  ASSERT_EQ(parameters.count, 3u);
+  EXPECT_EQ(parameters.parameters[1]->direction, static_cast<uint32_t>(DbParameterDirection_Output));
+  int32_t numbers[] = {2, 4};
+  const TypedValue since{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &numbers[0]};
+  const TypedValue until{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &numbers[1]};
+  const TypedValue* values[] = {&since, &until};
+  FieldList fields;
+  Errors fieldErrors;
+  ASSERT_EQ(DbFetchTableFields(server(), &procedure, parameters.count, parameters.parameters, values,
+                               &fields.count, &fields.fields, &fieldErrors.head),
+            0u)
+      << ChainText(fieldErrors.head);
+  ASSERT_EQ(fields.count, 1u);
+  EXPECT_EQ(Text(fields.fields[0]->name), "total");
+  ASSERT_EQ(Calls("SQLPrepare").size(), 1u);
+  EXPECT_NE(Calls("SQLPrepare")[0].find(call), std::string::npos) << Calls("SQLPrepare")[0];
+}
+
 // Drivers describe the numbers of their catalog results as they like: DATA_TYPE as a SMALLINT or
 // wider, sizes as an INTEGER, a BIGINT, a DOUBLE, a DECIMAL or a text. Each reads as its value, a
 // size of 70000 whole, on both roads, and an unknown size of -4 as none.

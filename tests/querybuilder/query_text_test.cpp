@@ -94,6 +94,39 @@ TEST_F(QueryText, ParameterValuesAndProcedureCalls) {
             R"({call `add_it`('x'');--', NULL)})");
 }
 
+// An output parameter has no value of the host's: each database takes it in the call its own way.
+TEST_F(QueryText, OutputParametersStandAsEachDatabaseTakesThem) {
+  struct Case {
+    const char16_t* driver;
+    char16_t quote;
+    const char* expected;
+    const char* allOutputs;
+  };
+  const Case cases[] = {
+      {u"ovdb_scripted_odbc.so", u'"', R"({call "between"(2, NULL, 4)})", R"({call "totals"(NULL, NULL)})"},
+      {u"psqlodbcw.so", u'"', R"({call "between"(2, 4)})", R"({call "totals"})"},
+      {u"libmaodbc.so", u'`', "{call `between`(2, @`total`, 4)}", "{call `totals`(@`sum`, @`n``s`)}"},
+  };
+  for (const auto& c : cases) {
+    QueryBuilder call;
+    call.Table(u"between")->type = DbTableType_StoredProcedure;
+    call.Parameter(u"lo", DbParameterDirection_Input, call.Int(2));
+    // Whatever the host gives an output parameter, it is no value of the call's.
+    call.Parameter(u"total", DbParameterDirection_Output, call.Int(9));
+    call.Parameter(u"hi", DbParameterDirection_InputOutput, call.Int(4));
+    const auto answer = companion.Generate(c.driver, call.query, Options(c.quote));
+    EXPECT_EQ(answer.result, 0u) << Utf8(c.driver) << ": " << Utf8(answer.text);
+    EXPECT_EQ(Utf8(answer.text), c.expected) << Utf8(c.driver);
+
+    QueryBuilder outputs;
+    outputs.Table(u"totals")->type = DbTableType_StoredProcedure;
+    outputs.Parameter(u"sum", DbParameterDirection_Output, nullptr);
+    outputs.Parameter(u"n`s", DbParameterDirection_Output, outputs.Null());
+    EXPECT_EQ(Utf8(companion.Generate(c.driver, outputs.query, Options(c.quote)).text), c.allOutputs)
+        << Utf8(c.driver);
+  }
+}
+
 TEST_F(QueryText, WhatCannotBeWrittenIsRefusedWithAReason) {
   struct Case {
     const char* name;
