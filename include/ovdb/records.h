@@ -60,7 +60,9 @@ typedef struct DbInitInfo {
   uint32_t size; /* 56 */
   uint64_t reserved1;
   uint32_t hostMode;              /* 1: the host may show dialogs; 2: log on as a given Windows account */
-  DbChar* queryBuilderSearchPath; /* directories separated by ";", %NAME% expanded */
+  DbChar* queryBuilderSearchPath; /* directories separated by ";", %NAME% expanded; null or empty:
+                                     the companion is looked for by its plain name, where the
+                                     system looks and beside the driver */
   DbChar* reservedText;
   uint16_t reserved2;
   uint16_t reserved3;

@@ -289,6 +289,38 @@ TEST_P(MissingQueryBuilderTest, ATableThatExistsAnswers700WithItsText) {
   TryRun(session_, u"DROP TABLE " + quoted);
 }
 
+// An empty search path is no search path: the query builder is looked for by its plain name, beside
+// the driver first. A path of separators alone names no folder, so nothing is loaded.
+TEST(QueryBuilderSearchPathTest, AnEmptyPathFindsTheCompanionAndOneOfSeparatorsFindsNone) {
+  struct Case {
+    const char16_t* searchPath;
+    DbResult result;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {nullptr, DbErr_NoError, u"7"},
+      {u"", DbErr_NoError, u"7"},
+      {u";", DbErr_ComponentUnavailable, nullptr},
+      {u";;", DbErr_ComponentUnavailable, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.searchPath ? "\"" + ToUtf8(c.searchPath) + "\"" : std::string("null"));
+    QuerySession session(kSqlite.database, c.searchPath);
+    ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
+    int32_t number = 7;
+    const TypedValue value{sizeof(TypedValue), TypedValueKind_Scalar, DbValueType_Int32, &number};
+    Errors errors;
+    DbChar* text = nullptr;
+    EXPECT_EQ(DbConvertValueToString(session.server(), &value, 0, 0, 0, &text, &errors.head), c.result)
+        << ToUtf8(errors.Text());
+    EXPECT_EQ(text ? std::u16string(text) : std::u16string(), c.text ? c.text : u"");
+    if (!c.text) {
+      EXPECT_EQ(ToUtf8(errors.Text()), "Unable to load Query Builder component.");
+    }
+    DbFreeString(text);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ObjectLookupTest, ::testing::Values(&kSqlite, &kPostgres, &kMariaDb),
                          [](const auto& test) { return std::string(test.param->database.name); });
 INSTANTIATE_TEST_SUITE_P(Databases, QualifyingLookupTest, ::testing::Values(&kPostgres, &kMariaDb),
