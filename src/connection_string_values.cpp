@@ -31,12 +31,28 @@ std::u16string_view KeyOf(std::u16string_view keyword) {
   return keyword;
 }
 
-void HideRange(std::size_t begin, std::size_t end, std::u16string& masked) {
-  for (std::size_t i = begin; i < end && i < masked.size(); ++i) masked[i] = u'*';
+void HideRange(std::size_t begin, std::size_t end, std::vector<TextRange>& hidden) {
+  if (begin < end) hidden.push_back({begin, end});
+}
+
+// The ranges in their order, those that overlap or touch joined, so that each password shows as one
+// mark.
+std::vector<TextRange> Joined(std::vector<TextRange> ranges) {
+  std::sort(ranges.begin(), ranges.end(),
+            [](const TextRange& a, const TextRange& b) { return a.begin < b.begin; });
+  std::vector<TextRange> joined;
+  for (const TextRange& range : ranges) {
+    if (!joined.empty() && range.begin <= joined.back().end) {
+      joined.back().end = std::max(joined.back().end, range.end);
+    } else {
+      joined.push_back(range);
+    }
+  }
+  return joined;
 }
 
 // Hides the characters of the pair's value; the braces of a braced value stay visible.
-void HideValue(const ConnectionStringPair& pair, std::u16string& masked) {
+void HideValue(const ConnectionStringPair& pair, std::vector<TextRange>& masked) {
   const std::size_t valueEnd = pair.valueOffset + pair.value.size();
   const std::size_t closingBrace = pair.contentOffset + pair.content.size();
   const bool keepClosingBrace = pair.enclosure == ValueEnclosure::Braces && pair.closed;
@@ -81,7 +97,7 @@ std::size_t QuotedEnd(std::u16string_view text, std::size_t opening, std::size_t
 // Description=PWD=x) or behind a forgotten ";" (UID=a PWD=x). The value after it is hidden there
 // too, up to the next ";" or the end of the braces it stands in; a braced value to its own brace.
 void HideValuesAfterKeywords(std::u16string_view text, const std::vector<ConnectionStringPair>& pairs,
-                             std::u16string& masked) {
+                             std::vector<TextRange>& masked) {
   for (std::u16string_view keyword : PasswordKeywords) {
     for (std::size_t at = 0; at < text.size(); ++at) {
       if (!StandsAt(text, at, keyword)) continue;
@@ -112,13 +128,26 @@ std::optional<std::u16string> GetConnectionStringValue(std::u16string_view conne
   return std::nullopt;
 }
 
-std::u16string MaskConnectionPasswords(std::u16string_view text) {
-  std::u16string masked(text);
+std::vector<TextRange> PasswordRanges(std::u16string_view text) {
+  std::vector<TextRange> hidden;
   const std::vector<ConnectionStringPair> pairs = ScanConnectionString(text);
   for (const ConnectionStringPair& pair : pairs) {
-    if (pair.hasEquals && IsPasswordKey(pair.key)) HideValue(pair, masked);
+    if (pair.hasEquals && IsPasswordKey(pair.key)) HideValue(pair, hidden);
   }
-  HideValuesAfterKeywords(text, pairs, masked);
+  HideValuesAfterKeywords(text, pairs, hidden);
+  for (TextRange& range : hidden) range.end = std::min(range.end, text.size());
+  return Joined(std::move(hidden));
+}
+
+std::u16string MaskConnectionPasswords(std::u16string_view text) {
+  std::u16string masked;
+  std::size_t shown = 0;
+  for (const TextRange& range : PasswordRanges(text)) {
+    masked.append(text.substr(shown, range.begin - shown));
+    masked.append(kHiddenSecret);
+    shown = range.end;
+  }
+  masked.append(text.substr(shown));
   return masked;
 }
 

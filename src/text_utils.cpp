@@ -20,7 +20,7 @@ bool EqualTexts(std::u16string_view a, std::u16string_view b, Case comparison) {
 }  // namespace
 
 std::u16string MakeMaskString(std::u16string_view text) {
-  return std::u16string(text.size(), u'*');
+  return text.empty() ? std::u16string() : std::u16string(kHiddenSecret);
 }
 
 std::size_t WholeCharacterUnits(std::u16string_view text, std::size_t maxUnits) {

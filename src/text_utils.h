@@ -11,7 +11,11 @@ namespace ovdb {
 enum class Case { Sensitive, Insensitive };
 enum class Occurrence { First, Last };
 
-// One "*" per character of the text, so that a password's length is all a trace shows of it.
+// What a trace or a shown name writes for a secret: one text for all of them, so that neither the
+// characters nor the length of a password can be told from it.
+inline constexpr std::u16string_view kHiddenSecret = u"(hidden)";
+
+// kHiddenSecret for a secret; an empty text for an empty one, since no password was given.
 std::u16string MakeMaskString(std::u16string_view text);
 
 // The halves of a character beyond the BMP in UTF-16.

@@ -63,7 +63,8 @@ OVDB_EXTERN_C DbResult DbLogonServer(const DbLogonInfo* logon, DbLogonInfo** com
    bindings 12, each with a chain that says why. Answers 0. */
 OVDB_EXTERN_C DbResult DbLogoffServer(DbServerHandle* server, void* reserved);
 
-/* The display name of the logon's data source, with any password hidden; free it with DbFreeString.
+/* The display name of the logon's data source, each password in it written as "(hidden)", which
+   tells nothing of its length; free it with DbFreeString.
    Answers 0; 12 for a null argument; 11 for a handle without connection; 200 when the connection
    is closed; 10 when memory runs out. *name is null unless it answers 0. */
 OVDB_EXTERN_C DbResult DbFetchServerName(DbServerHandle* server, DbChar** name, void* reserved);

@@ -54,7 +54,7 @@ TEST_F(ScriptedConnect, SucceededSqlConnectNeedsNoDriverConnect) {
   EXPECT_FALSE(HasLineStartingWith(log, "SQLDriverConnect\t"));
 }
 
-// The connect's trace line names the data source and the user, but shows only the password's length.
+// The connect's trace line names the data source and the user, but nothing of the password.
 TEST_F(ScriptedConnect, TraceMasksThePassword) {
   StartTracing(20);
   const std::unique_ptr<CConnection> connection = Open(Scripted(u";UID=sa;PWD={se;cret}"));
@@ -62,7 +62,7 @@ TEST_F(ScriptedConnect, TraceMasksThePassword) {
   const std::vector<std::string> trace = TraceLines();
   const std::string expected =
       "SQLDriverConnect succeeded: DSN = " + DatabaseSetting("OVDB_TEST_SCRIPTED_DSN") +
-      ", User ID = sa, Password = *******";
+      ", User ID = sa, Password = (hidden)";
   EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                           [&](const std::string& line) { return line.find(expected) != std::string::npos; }));
   for (const std::string& line : trace) EXPECT_EQ(line.find("cret"), std::string::npos) << line;

@@ -122,10 +122,9 @@ TEST_F(RealLogon, ByConnectionString) {
     const std::u16string text = DriverString(database, password);
     HostLogon logon;
     logon.Text(u"Connection String", text);
-    // The name shown for a connection string hides its password.
-    const std::u16string shown = database.shownByServer
-                                     ? Of(database, "HOST")
-                                     : DriverString(database, std::u16string(password.size(), u'*'));
+    // The name shown for a connection string hides its password, length and all.
+    const std::u16string shown =
+        database.shownByServer ? Of(database, "HOST") : DriverString(database, u"(hidden)");
     ExpectLogonAndRelogon(logon.get(), shown);
     // The string is kept as written, braces and all.
     const LogonAnswer answer = LogOn(logon.get());

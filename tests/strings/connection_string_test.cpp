@@ -121,35 +121,38 @@ TEST(GetConnectionStringValue, MatchesWholeKeysOnly) {
   }
 }
 
-TEST(MaskConnectionPasswords, HidesEveryCharacterOfEachPassword) {
+TEST(MaskConnectionPasswords, HidesEachPasswordBehindOneMarkOfNoLength) {
   struct Case {
     std::u16string text;
     std::u16string expected;
   };
   const Case cases[] = {
-      {u"PWD=x;UID=u", u"PWD=*;UID=u"},
-      {u"DSN=d;pwd = ab ;UID=u", u"DSN=d;pwd = ***;UID=u"},
+      {u"PWD=x;UID=u", u"PWD=(hidden);UID=u"},
+      {u"DSN=d;pwd = ab ;UID=u", u"DSN=d;pwd = (hidden);UID=u"},
       {u"DSN=d;DESCRIPTION=no PASSWORD here;UID=u", u"DSN=d;DESCRIPTION=no PASSWORD here;UID=u"},
-      {u"UID=u;PWD={a;b}", u"UID=u;PWD={***}"},
-      {u"PWD={a}}b;c};UID=u", u"PWD={******};UID=u"},
-      {u"OLDPWD=old;PASSWD=pw;Password=p w", u"OLDPWD=***;PASSWD=**;Password=***"},
-      {u"PWD={ab}cd;UID=u", u"PWD={**}**;UID=u"},
-      {u"PWD={never closed;UID=u", u"PWD={******************"},
+      {u"UID=u;PWD={a;b}", u"UID=u;PWD={(hidden)}"},
+      {u"PWD={a}}b;c};UID=u", u"PWD={(hidden)};UID=u"},
+      {u"OLDPWD=old;PASSWD=pw;Password=p w", u"OLDPWD=(hidden);PASSWD=(hidden);Password=(hidden)"},
+      {u"PWD={ab}cd;UID=u", u"PWD={(hidden)}(hidden);UID=u"},
+      {u"PWD={never closed;UID=u", u"PWD={(hidden)"},
       {u"PWD;UID=u", u"PWD;UID=u"},
       {u"PWD=;UID=u", u"PWD=;UID=u"},
       {u"DSN=x", u"DSN=x"},
       // A quote ends nothing, so the password that a driver finds after it is hidden; so is the
       // rest of what its writer put in quotes.
-      {u"PWD='it;s';UID=u", u"PWD=*****';UID=u"},
-      {u"DSN=d;pwd = \"a;b\" ;UID=u", u"DSN=d;pwd = ****\" ;UID=u"},
-      {u"PWD='never closed;UID=u", u"PWD=*******************"},
-      {u"UID=p;DESCRIPTION='z;PWD=p;DESCRIPTION='", u"UID=p;DESCRIPTION='z;PWD=*;DESCRIPTION='"},
+      {u"PWD='it;s';UID=u", u"PWD=(hidden)';UID=u"},
+      {u"DSN=d;pwd = \"a;b\" ;UID=u", u"DSN=d;pwd = (hidden)\" ;UID=u"},
+      {u"PWD='never closed;UID=u", u"PWD=(hidden)"},
+      {u"UID=p;DESCRIPTION='z;PWD=p;DESCRIPTION='", u"UID=p;DESCRIPTION='z;PWD=(hidden);DESCRIPTION='"},
       // Wherever a password keyword and "=" stand: inside another value, behind a missing ";".
-      {u"DSN=d;Opts={UID=a;PWD=Sekrit1};X=1", u"DSN=d;Opts={UID=a;PWD=*******};X=1"},
-      {u"DSN=d;Description=PWD=Sekrit2;X=1", u"DSN=d;Description=PWD=*******;X=1"},
-      {u"UID=a PWD=Sekrit13;X=1", u"UID=a PWD=********;X=1"},
-      {u"Opts={A=1;Password = {s;t}}};X=1", u"Opts={A=1;Password = {*****};X=1"},
-      {u"User ID = a pwd= b", u"User ID = a pwd= *"},
+      {u"DSN=d;Opts={UID=a;PWD=Sekrit1};X=1", u"DSN=d;Opts={UID=a;PWD=(hidden)};X=1"},
+      {u"DSN=d;Description=PWD=Sekrit2;X=1", u"DSN=d;Description=PWD=(hidden);X=1"},
+      {u"UID=a PWD=Sekrit13;X=1", u"UID=a PWD=(hidden);X=1"},
+      {u"Opts={A=1;Password = {s;t}}};X=1", u"Opts={A=1;Password = {(hidden)};X=1"},
+      {u"User ID = a pwd= b", u"User ID = a pwd= (hidden)"},
+      // One character or forty, beyond the BMP or not: the same mark.
+      {u"PWD={\U0001F600};UID=u", u"PWD={(hidden)};UID=u"},
+      {u"PWD=" + std::u16string(40, u'k') + u";UID=u", u"PWD=(hidden);UID=u"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Narrow(MaskConnectionPasswords(c.text)), Narrow(c.expected)) << Narrow(c.text);

@@ -55,8 +55,10 @@ TEST(TextUtils, StartsWith) {
   EXPECT_FALSE(StartsWith(u"Dr", u"Dri", Case::Insensitive));
 }
 
-TEST(TextUtils, MakeMaskStringHidesEveryCharacter) {
-  EXPECT_EQ(MakeMaskString(u"s3cret"), u"******");
+TEST(TextUtils, MakeMaskStringShowsNoLength) {
+  EXPECT_EQ(MakeMaskString(u"s3cret"), u"(hidden)");
+  EXPECT_EQ(MakeMaskString(u"\U0001F600"), u"(hidden)");
+  EXPECT_EQ(MakeMaskString(std::u16string(300, u'p')), u"(hidden)");
   EXPECT_EQ(MakeMaskString(u""), u"");
 }
 

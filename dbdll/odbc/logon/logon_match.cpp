@@ -17,9 +17,10 @@ constexpr std::size_t kIntegratedSecurityBuffer = 4;
 // so their pairs lie at the same places. Where masking would hide a password, the case counts too.
 bool ConnectionStringsMatch(std::u16string_view a, std::u16string_view b) {
   if (!TQLib201::EqualsNoCase(a, b)) return false;
-  const std::u16string masked = MaskConnectionPasswords(a);
-  for (std::size_t i = 0; i < masked.size() && i < a.size() && i < b.size(); ++i) {
-    if (masked[i] == u'*' && a[i] != b[i]) return false;
+  for (const TextRange& password : PasswordRanges(a)) {
+    const std::size_t length = password.end - password.begin;
+    if (password.end > b.size() || a.substr(password.begin, length) != b.substr(password.begin, length))
+      return false;
   }
   return true;
 }

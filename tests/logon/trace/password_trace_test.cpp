@@ -2,6 +2,7 @@
 // binds the logger once for the life of the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +28,21 @@ std::vector<std::string> Fragments(const std::string& password) {
   }
   return parts;
 }
+
+// What the trace writes after each "Password = " and "PWD=", to the end of the line or the next ",".
+std::vector<std::string> MasksAfter(const std::string& trace, const std::string& label) {
+  std::vector<std::string> masks;
+  for (std::size_t at = trace.find(label); at != std::string::npos; at = trace.find(label, at + 1)) {
+    const std::size_t begin = at + label.size();
+    masks.push_back(trace.substr(begin, trace.find_first_of(",\r\n", begin) - begin));
+  }
+  return masks;
+}
+
+// Passwords of one character and of many, with the characters that end or enclose a value and one
+// beyond the BMP.
+const std::u16string kAwkwardPasswords[] = {u"\u00A7", u"Kq;Zv8w", u"ab}c{d}", u"P\U0001F600w;}Jx",
+                                            u"a much longer password of forty characters!"};
 
 TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
   const std::filesystem::path bin =
@@ -56,7 +72,13 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
     wrong.Text(u"DSN", Setting16("OVDB_TEST_MARIADB_DSN"))
         .Text(u"User ID", Setting16("OVDB_TEST_MARIADB_USER"))
         .Text(u"Password", wrongPassword);
-    EXPECT_EQ(LogOn(wrong.get()).result, static_cast<DbResult>(DbErr_LogonFailed));
+    const LogonAnswer refusal = LogOn(wrong.get());
+    EXPECT_EQ(refusal.result, static_cast<DbResult>(DbErr_LogonFailed));
+    // The server's refusal reaches the host without the password as well.
+    EXPECT_FALSE(refusal.AllErrorText().empty());
+    for (const std::string& fragment : Fragments(ToUtf8(wrongPassword)))
+      EXPECT_EQ(ToUtf8(refusal.AllErrorText()).find(fragment), std::string::npos)
+          << ToUtf8(refusal.AllErrorText());
 
     HostLogon byString;
     byString.Text(u"Connection String",
@@ -92,6 +114,20 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
     EXPECT_EQ(LogOn(refused.get()).result, static_cast<DbResult>(DbErr_NoError));
     std::filesystem::remove(refusedScript);
 
+    // Whatever their length and characters, the passwords leave the same mark in the trace.
+    for (const std::u16string& password : kAwkwardPasswords) {
+      HostLogon scripted;
+      scripted.Text(u"DSN", Setting16("OVDB_TEST_SCRIPTED_DSN"))
+          .Text(u"User ID", u"length_" + ToUtf16(std::to_string(password.size())))
+          .Text(u"Password", password);
+      EXPECT_EQ(LogOn(scripted.get()).result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(password);
+      HostLogon runOnUser;
+      runOnUser.Text(u"Connection String",
+                     u"DSN=" + Setting16("OVDB_TEST_SCRIPTED_DSN") + u";UID=a PWD=" +
+                         (password.find(u';') == std::u16string::npos ? password : u"\u00A7\u00A7"));
+      EXPECT_EQ(LogOn(runOnUser.get()).result, static_cast<DbResult>(DbErr_NoError)) << ToUtf8(password);
+    }
+
     // A ";" forgotten between the user and the password.
     HostLogon runOn;
     runOn.Text(u"Connection String",
@@ -101,19 +137,30 @@ TEST(PasswordTrace, NoLogonWritesAPasswordAtTheHighestLevel) {
 
   const std::string trace = ReadFileText(logFile.string());
   EXPECT_NE(trace.find("succeeded"), std::string::npos) << "the logger wrote nothing:\n" << trace;
-  // The users as the drivers read them, with nothing of the password but its length.
-  for (const std::string& line : {"User ID = " + Setting("OVDB_TEST_QUOTED_USER") + ", Password = *******",
+  // The users as the drivers read them, with nothing of the password.
+  for (const std::string& line : {"User ID = " + Setting("OVDB_TEST_QUOTED_USER") + ", Password = (hidden)",
                                   "SQLConnect failed: DSN = " + Setting("OVDB_TEST_SCRIPTED_DSN") +
-                                      ", User ID = 'cs_trace, Password = *******",
-                                  std::string("User ID = a PWD=********, Password = ")}) {
+                                      ", User ID = 'cs_trace, Password = (hidden)",
+                                  std::string("User ID = a PWD=(hidden), Password = ")}) {
     EXPECT_NE(trace.find(line), std::string::npos) << line << " not in the trace:\n" << trace;
   }
-  for (const std::string& password : {postgresPassword, mariadbPassword, ToUtf8(wrongPassword),
-                                      ToUtf8(windowsPassword), quotedPassword, ToUtf8(runOnPassword)}) {
+  std::vector<std::string> passwords{postgresPassword,        mariadbPassword, ToUtf8(wrongPassword),
+                                     ToUtf8(windowsPassword), quotedPassword,  ToUtf8(runOnPassword)};
+  for (const std::u16string& password : kAwkwardPasswords) passwords.push_back(ToUtf8(password));
+  for (const std::string& password : passwords) {
     for (const std::string& fragment : Fragments(password)) {
       EXPECT_EQ(trace.find(fragment), std::string::npos) << fragment << " in the trace:\n" << trace;
     }
   }
+  // Every password, given or written into a user by mistake, is one and the same mark: nothing of
+  // its length shows. A logon without a password shows none.
+  std::vector<std::string> masks = MasksAfter(trace, "Password = ");
+  const std::vector<std::string> runOn = MasksAfter(trace, "PWD=");
+  masks.insert(masks.end(), runOn.begin(), runOn.end());
+  std::sort(masks.begin(), masks.end());
+  masks.erase(std::unique(masks.begin(), masks.end()), masks.end());
+  masks.erase(std::remove(masks.begin(), masks.end(), std::string()), masks.end());
+  EXPECT_EQ(masks, std::vector<std::string>{"(hidden)"}) << trace;
   testing::SetVariable("OVLOGGER_LEVEL", "");
   std::filesystem::remove(logFile);
 }
