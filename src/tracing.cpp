@@ -19,6 +19,7 @@ using WriteBinaryFunction = void(const char* unit, uint32_t line, const void* da
                                  uint32_t level);
 using GetLevelFunction = int32_t();
 using SetLevelFunction = void(int32_t level);
+using TerminateLoggerFunction = void();
 
 constexpr std::u16string_view kLoggerKey = u"Software\\Quillmont\\10.0\\Oravex Reports\\";
 constexpr std::u16string_view kCommonFilesValue = u"CommonFiles";
@@ -41,6 +42,8 @@ struct LoggerState {
   std::atomic<WriteBinaryFunction*> writeBinary{nullptr};
   std::atomic<GetLevelFunction*> getLevel{nullptr};
   std::atomic<SetLevelFunction*> setLevel{nullptr};
+  // Null for a logger that closes its file only when it is unloaded.
+  std::atomic<TerminateLoggerFunction*> terminate{nullptr};
 
   void Bind(platform::LoadedLibrary library) {
     initialize = library.Symbol<InitializeLoggerFunction>("InitializeLogger");
@@ -49,11 +52,17 @@ struct LoggerState {
     writeBinary = library.Symbol<WriteBinaryFunction>("RuntimeInfoToLogfileBinary");
     getLevel = library.Symbol<GetLevelFunction>("GetLoggingLevel");
     setLevel = library.Symbol<SetLevelFunction>("SetLoggingLevel");
+    terminate = library.Symbol<TerminateLoggerFunction>("TerminateLogger");
     module = std::move(library);
+    // Our logger carries its C++ runtime inside on Windows, which cannot be unloaded cleanly, so it
+    // is kept loaded like the driver. That is only safe for a logger that can be told to close its
+    // file at the last termination; any other closes it when it is unloaded, and is let go.
+    if (terminate) platform::KeepModuleLoaded(module.Get());
   }
 
   void Unbind() {
     loaded = false;
+    if (TerminateLoggerFunction* const close = terminate.exchange(nullptr)) close();
     initialize = nullptr;
     writeWide = nullptr;
     writeNarrow = nullptr;

@@ -24,6 +24,7 @@ inline constexpr int32_t kMaxTraceLevel = 20;
 // Binds the logger found through the product's common-files directory. With a negative level a
 // bound logger, or one that failed to bind, is left as it is.
 void LoadLogger(int32_t level, uint64_t value);
+// Has the logger close its file, where it offers that, and releases it.
 void UnloadLogger();
 
 int32_t GetTraceLevel();

@@ -1,6 +1,7 @@
 // The logger companion. The driver loads it at run time and hands it trace lines; it appends them to
 // the file named by OVLOGGER_FILE, up to the level in OVLOGGER_LEVEL, and writes nothing without
-// both. Any thread of the host may write at any time.
+// both. Any thread of the host may write at any time. The file stays open from InitializeLogger to
+// TerminateLogger, or to the unload when the driver does not call TerminateLogger.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -65,6 +66,11 @@ class Logger {
     file_ = std::fopen(path, "ab");
     if (file_) level_ = *level;
     return file_ != nullptr;
+  }
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    Close();
   }
 
   int32_t Level() const { return level_; }
@@ -134,6 +140,15 @@ void InitializeLogger(uint8_t* ready, int32_t level, uint64_t /*value*/) {
     if (ready) *ready = open ? 1 : 0;
   } catch (...) {
     if (ready) *ready = 0;
+  }
+}
+
+// The driver keeps this library loaded once loaded, so the file is closed here at its last
+// termination rather than at the unload: the host may move or remove the file between two starts.
+void TerminateLogger() {
+  try {
+    Logger::Instance().Stop();
+  } catch (...) {
   }
 }
 

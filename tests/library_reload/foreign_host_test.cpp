@@ -2,16 +2,23 @@
 // for the query builder: the companion is found beside the driver, and statements, literals and
 // table names that need it work. The host loads the driver for each report and frees it after, and
 // from the second report on the process keeps the same heap and the same handles, however many
-// times it loads the driver.
+// times it loads the driver. With OVDB_TEST_HOST_LOGGER set, the host runs with the logger companion
+// configured as well, and the log file is complete and closed after each last DbTerminate.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "ovdb/ovdb.h"
 #include "platform/library.h"
 #include "platform/testing/process_usage.h"
+#include "platform/testing/registry_fixture.h"
 #include "platform/utf.h"
 #include "tests/library_reload/loaded_driver.h"
 #include "tests/support/one_column_query.h"
@@ -60,6 +67,68 @@ std::u16string DriverPath() {
     if (c == u'/' || c == u'\\') c = platform::PathSeparator();
   }
   return folder + platform::PathSeparator() + u"ovdb_odbc.dll";
+}
+
+std::u16string DriverFolder() {
+  const std::u16string driver = DriverPath();
+  return driver.substr(0, driver.rfind(platform::PathSeparator()) + 1);
+}
+
+// The logger companion, configured for the whole run before the first load: once the driver found
+// no logger, it does not look again while it stays in the process, and on Windows it stays to the
+// end. The logger lies beside the driver and writes to a folder of the run's own.
+class ConfiguredLogger : public ::testing::Environment {
+ public:
+  static bool Wanted() {
+    const char* wanted = std::getenv("OVDB_TEST_HOST_LOGGER");
+    return wanted && *wanted;
+  }
+
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("ovdb_foreign_host_log_" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(folder_);
+    file_ = folder_ / "trace.log";
+    testing::SetVariable("OVLOGGER_FILE", file_.string());
+    testing::SetVariable("OVLOGGER_LEVEL", "20");
+    registry_.emplace();
+    registry_->Set(platform::RegistryRoot::LocalMachine, u"Software\\Quillmont\\10.0\\Oravex Reports",
+                   u"CommonFiles", DriverFolder());
+  }
+
+  void TearDown() override {
+    registry_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  static const std::filesystem::path& File() { return file_; }
+
+ private:
+  static inline std::filesystem::path file_;
+  std::filesystem::path folder_;
+  std::optional<platform::testing::ScopedRegistry> registry_;
+};
+
+// After the last DbTerminate of a load, the log holds whole lines (none when nothing was traced)
+// and is closed: Windows refuses to remove a file that is still open. Removing it also shows that
+// the next start opens it again.
+void ExpectLogClosedAndRemove(bool traced) {
+  if (!ConfiguredLogger::Wanted()) return;
+  const std::filesystem::path& file = ConfiguredLogger::File();
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  ASSERT_FALSE(error) << file << " was not opened by the start";
+  std::string text(size, '\0');
+  {
+    std::ifstream log(file, std::ios::binary);
+    ASSERT_TRUE(log.read(text.data(), static_cast<std::streamsize>(size))) << file << " cannot be read";
+  }
+  if (traced) {
+    EXPECT_FALSE(text.empty()) << file << " holds no line";
+  }
+  EXPECT_TRUE(text.empty() || text.back() == '\n') << file << " ends in a part of a line";
+  EXPECT_TRUE(std::filesystem::remove(file, error)) << file << " stays open: " << error.message();
 }
 
 std::u16string TextOf(const DbErrorInfo* errors) {
@@ -182,6 +251,7 @@ TEST_P(ReportCyclesTest, AHundredReportsKeepTheHeapAndTheHandlesOfTheSecond) {
   uint32_t handles = 0;
   for (int cycle = 1; cycle <= kCycles; ++cycle) {
     RunReport(logon);
+    ExpectLogClosedAndRemove(true);
     if (HasFailure()) return;
     if (cycle == 2) {
       heap = platform::testing::ProcessHeapBytes();
@@ -210,8 +280,13 @@ TEST(ForeignHost, StartsTheDriverInMoreLoadsThanAProcessHasThreadSlots) {
     info.size = sizeof(DbInitInfo);
     ASSERT_EQ(driver.initialize(&info, u"en"), static_cast<DbResult>(DbErr_NoError)) << "load " << load;
     ASSERT_EQ(driver.terminate(), static_cast<DbResult>(DbErr_NoError)) << "load " << load;
+    ExpectLogClosedAndRemove(false);
+    ASSERT_FALSE(HasFailure()) << "load " << load;
   }
 }
+
+const ::testing::Environment* const kLogger =
+    ConfiguredLogger::Wanted() ? ::testing::AddGlobalTestEnvironment(new ConfiguredLogger) : nullptr;
 
 INSTANTIATE_TEST_SUITE_P(Databases, ForeignHostTest, ::testing::Values(&kSqlite, &kPostgres),
                          [](const auto& test) { return std::string(test.param->name); });
