@@ -1,0 +1,383 @@
+// A host that misuses its bindings: the same binding twice in one array, an array changed between
+// records, a column bound twice, a binding freed while the array still holds it, bindings made after
+// the last record or passed to another rowset, reads before the first record, after the logoff and
+// out of column order. Each answer is an error or the value the rows hold; none may crash or hand
+// over a wrong value as a right one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/reading_probe/probe_fixture.h"
+
+namespace ovdb::reading_probe {
+namespace {
+
+constexpr int kRows = 4;
+
+class HostileProbe : public ReadingProbe {
+ public:
+  std::string MakeNumbers() {
+    const std::string& table =
+        MakeTable(std::string("id int, big ") + Database().bigint + ", name " + Database().text10);
+    for (int id = 1; id <= kRows; ++id)
+      Bare("insert into " + table + " values (" + std::to_string(id) + ", " +
+           std::to_string(id * 1000000007LL) + ", 'name" + std::to_string(id) + "')");
+    return "select id, big, name from " + table + " order by id";
+  }
+};
+
+int64_t BigOf(int row) {
+  return row * 1000000007LL;
+}
+
+TEST_P(HostileProbe, TheSameBindingTwiceInOneArrayConvertsItsValueOnce) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  double big = 0;
+  MadeBinding made = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  ASSERT_EQ(made.result, 0u);
+  ASSERT_EQ(made.bound, 1u);
+  int32_t id = 0;
+  MadeBinding idBinding = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  std::vector<DbFieldBinding*> array = {made.binding.get(), idBinding.binding.get(), made.binding.get(),
+                                        made.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  for (int row = 1; row <= kRows; ++row) {
+    ASSERT_EQ(ReadRecordEx(rowset.get(), row == 1 ? DbReadDirection_First : DbReadDirection_Next, array,
+                           nulls, types, kinds),
+              0u);
+    EXPECT_EQ(id, row);
+    EXPECT_DOUBLE_EQ(big, static_cast<double>(BigOf(row)) * 100.0) << "row " << row;
+    for (std::size_t entry : {0u, 2u, 3u}) {
+      EXPECT_EQ(nulls[entry], 0u);
+      EXPECT_EQ(types[entry], static_cast<uint32_t>(DbValueType_Double));
+    }
+    // Read again by value: still the same hundredfold.
+    const Delivered again = ReadInto(rowset.get(), made.binding.get(), 0);
+    EXPECT_EQ(again.result, 0u);
+    EXPECT_DOUBLE_EQ(big, static_cast<double>(BigOf(row)) * 100.0)
+        << "row " << row << " after a read by value";
+  }
+}
+
+TEST_P(HostileProbe, AnArrayChangedBetweenRecordsGivesEachEntryItsOwnColumn) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t id = 0;
+  double big = 0;
+  char16_t name[64] = {};
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  const uint32_t nameSize = fields[2]->nBytesInField;
+  DbFreeFieldList(count, fields);
+  ASSERT_LE(nameSize, sizeof name);
+  MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  MadeBinding c = BindEx(rowset.get(), 3, name, nameSize, DbValueType_String);
+  ASSERT_EQ(a.bound + b.bound + c.bound, 3u);
+  // Arrays of one record each, over the same memory.
+  std::vector<DbFieldBinding*> arrays[kRows] = {
+      {a.binding.get(), b.binding.get(), c.binding.get()},
+      {c.binding.get(), a.binding.get()},
+      {b.binding.get()},
+      {c.binding.get(), b.binding.get(), a.binding.get()},
+  };
+  std::vector<DbFieldBinding*> array;
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  for (int row = 1; row <= kRows; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    array = arrays[row - 1];
+    std::memset(name, 0, sizeof name);
+    id = -5;
+    big = -5;
+    ASSERT_EQ(ReadRecordEx(rowset.get(), row == 1 ? DbReadDirection_First : DbReadDirection_Next, array,
+                           nulls, types, kinds),
+              0u);
+    for (std::size_t entry = 0; entry < array.size(); ++entry) {
+      const uint32_t want = array[entry] == a.binding.get()   ? DbValueType_Int32
+                            : array[entry] == b.binding.get() ? DbValueType_Double
+                                                              : DbValueType_String;
+      EXPECT_EQ(types[entry], want) << "entry " << entry;
+      EXPECT_EQ(nulls[entry], 0u) << "entry " << entry;
+    }
+    // Direct bindings are filled by the fetch; a converted one where the array holds it.
+    EXPECT_EQ(id, row);
+    EXPECT_EQ(std::u16string(name), Utf16("name" + std::to_string(row)));
+    if (std::find(array.begin(), array.end(), b.binding.get()) != array.end()) {
+      EXPECT_DOUBLE_EQ(big, static_cast<double>(BigOf(row)) * 100.0);
+    }
+  }
+}
+
+// DbBindToFieldEx's *bound 1 says that each record's value goes into the host's buffer: so it does
+// whichever of the two reading exports fetches the record.
+TEST_P(HostileProbe, AConvertedBindingIsFilledByDbReadRecordToo) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t id = 0;
+  double big = 0;
+  MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  ASSERT_EQ(a.bound + b.bound, 2u);
+  for (int row = 1; row <= kRows; ++row) {
+    big = -5;
+    ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
+    EXPECT_EQ(id, row);
+    EXPECT_DOUBLE_EQ(big, static_cast<double>(BigOf(row)) * 100.0) << "row " << row;
+  }
+}
+
+TEST_P(HostileProbe, AColumnBoundTwiceFillsBothBuffersOrSaysThatOneIsNotFilled) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t first = 0;
+  int32_t second = 0;
+  MadeBinding one = BindEx(rowset.get(), 1, &first, sizeof first, DbValueType_Int32);
+  MadeBinding two = BindEx(rowset.get(), 1, &second, sizeof second, DbValueType_Int32);
+  ASSERT_EQ(one.result, 0u);
+  ASSERT_EQ(two.result, 0u);
+  std::vector<DbFieldBinding*> array = {one.binding.get(), two.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  for (int row = 1; row <= kRows; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    if (row == 3) {
+      // The second binding lets go; the first still has its buffer.
+      two.binding.reset();
+      array = {one.binding.get()};
+    }
+    ASSERT_EQ(ReadRecordEx(rowset.get(), row == 1 ? DbReadDirection_First : DbReadDirection_Next, array,
+                           nulls, types, kinds),
+              0u);
+    if (one.bound == 1) {
+      EXPECT_EQ(first, row) << "the first binding's buffer";
+    }
+    if (row < 3 && two.bound == 1) {
+      EXPECT_EQ(second, row) << "the second binding's buffer";
+    }
+    // By value through either binding: the record's value, wherever it stands.
+    for (const MadeBinding* made : {&one, &two}) {
+      if (!made->binding) continue;
+      const Delivered value = ReadInto(rowset.get(), made->binding.get(), 0);
+      ASSERT_EQ(value.result, 0u) << value.errors;
+      const int32_t* where = made == &one ? &first : &second;
+      int32_t got = *where;
+      if (value.kind != DbValueKind_HostBuffer) std::memcpy(&got, value.bytes.data(), 4);
+      EXPECT_EQ(got, row) << (made == &one ? "first" : "second") << " binding by value, kind " << value.kind;
+    }
+  }
+}
+
+TEST_P(HostileProbe, BindingsAfterTheLastRecordAnswerEndOfData) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  query_testing::Binding early = query_testing::Bind(rowset.get(), 3);
+  for (int row = 1; row <= kRows; ++row) ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
+  ASSERT_EQ(query_testing::Fetch(rowset.get()), DbErr_EndOfData);
+  int32_t id = 77;
+  double big = 77;
+  MadeBinding late = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  MadeBinding lateBig = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  std::vector<DbFieldBinding*> array = {late.binding.get(), lateBig.binding.get(), early.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  EXPECT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds), DbErr_EndOfData);
+  for (DbFieldBinding* binding : array) {
+    if (!binding) continue;
+    const Delivered value = ReadInto(rowset.get(), binding, 8);
+    EXPECT_EQ(value.result, DbErr_EndOfData) << "column " << binding->columnIndex + 1;
+  }
+  EXPECT_EQ(id, 77);
+  EXPECT_EQ(big, 77);
+}
+
+TEST_P(HostileProbe, ABindingOfAnotherRowsetIsRefusedOrReadsThisRowsetsColumn) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset wide = Open(sql);
+  query_testing::Rowset narrow = Open("select id from " + table_ + " order by id");
+  ASSERT_NE(wide, nullptr);
+  ASSERT_NE(narrow, nullptr);
+  query_testing::Binding third = query_testing::Bind(wide.get(), 3);
+  ASSERT_EQ(query_testing::Fetch(narrow.get()), 0u);
+  // The wide rowset's third column is beyond the narrow one's single column.
+  const Delivered value = ReadInto(narrow.get(), third.get(), 64);
+  EXPECT_NE(value.result, 0u) << "a column the rowset does not have was read as type " << value.type;
+  std::vector<DbFieldBinding*> array = {third.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  const DbResult record = ReadRecordEx(narrow.get(), DbReadDirection_Next, array, nulls, types, kinds);
+  EXPECT_TRUE(record == DbErr_InvalidArgument || record == DbErr_FieldNotFound || record == DbErr_Unexpected)
+      << "answered " << record;
+}
+
+TEST_P(HostileProbe, ReadsAfterTheLogoffAnswerElevenAndWriteNothing) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t id = 0;
+  double big = 0;
+  MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  query_testing::Binding name = query_testing::Bind(rowset.get(), 3);
+  std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get(), name.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds), 0u);
+  session_->LogOff();
+  id = 99;
+  big = 99;
+  EXPECT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds), DbErr_Unexpected);
+  for (DbFieldBinding* binding : array)
+    EXPECT_EQ(ReadInto(rowset.get(), binding, 64).result, DbErr_Unexpected);
+  EXPECT_EQ(id, 99);
+  EXPECT_EQ(big, 99);
+  MadeBinding late = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  EXPECT_NE(late.result, 0u);
+}
+
+TEST_P(HostileProbe, ColumnsBesideALongOneReadOutOfOrderAreRefusedOrRight) {
+  const ProbeDatabase& database = Database();
+  const std::string& table =
+      MakeTable(std::string("id int, notes ") + database.longText + ", name " + database.text10);
+  for (int id = 1; id <= 3; ++id)
+    Bare("insert into " + table + " values (" + std::to_string(id) + ", 'note" + std::to_string(id) +
+         "', 'name" + std::to_string(id) + "')");
+  query_testing::Rowset rowset = Open("select id, notes, name from " + table + " order by id");
+  ASSERT_NE(rowset, nullptr);
+  std::vector<query_testing::Binding> bindings;
+  for (uint32_t number = 1; number <= 3; ++number)
+    bindings.push_back(query_testing::Bind(rowset.get(), number));
+  const std::u16string expected[3] = {u"", u"note", u"name"};
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
+    for (std::size_t column : {2u, 1u, 0u, 2u, 1u}) {
+      const Delivered value = ReadInto(rowset.get(), bindings[column].get(), 64);
+      if (value.result != 0) continue;  // a refusal is a fair answer out of order
+      // A long value leaves the null flag alone; a short one sets it.
+      ASSERT_TRUE((column == 1 || value.isNull == 0) && !value.pointerNull)
+          << "column " << column + 1 << " read with success as a NULL (isNull " << value.isNull << ", value "
+          << (value.pointerNull ? "null" : "set") << ")";
+      if (column == 0) {
+        int32_t id = 0;
+        std::memcpy(&id, value.bytes.data(), std::min<std::size_t>(4, value.bytes.size()));
+        EXPECT_EQ(id, row) << "column 1";
+      } else {
+        EXPECT_EQ(HexOf(value.bytes),
+                  HexOf(std::string(
+                      reinterpret_cast<const char*>((expected[column] + Utf16(std::to_string(row))).data()),
+                      (expected[column].size() + 1) * 2)))
+            << "column " << column + 1;
+      }
+    }
+  }
+}
+
+// Bindings outliving their rowset, converted and direct: freed after the close, the host's buffers
+// untouched by it.
+TEST_P(HostileProbe, BindingsFreedAfterTheCloseLeaveTheBuffersAlone) {
+  const std::string sql = MakeNumbers();
+  int32_t id = 0;
+  double big = 0;
+  MadeBinding a;
+  MadeBinding b;
+  query_testing::Binding name;
+  {
+    query_testing::Rowset rowset = Open(sql);
+    ASSERT_NE(rowset, nullptr);
+    a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+    b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+    name = query_testing::Bind(rowset.get(), 3);
+    std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get(), name.get()};
+    std::vector<uint16_t> nulls;
+    std::vector<uint32_t> types, kinds;
+    ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds), 0u);
+  }
+  id = 55;
+  big = 55;
+  b.binding.reset();
+  name.reset();
+  a.binding.reset();
+  EXPECT_EQ(id, 55);
+  EXPECT_EQ(big, 55);
+}
+
+// Null arrays and out pointers, and a read before the first record: refusals, never a crash.
+TEST_P(HostileProbe, NullArraysAndReadsBeforeTheFirstRecordAreRefused) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t id = 0;
+  MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  query_testing::Binding name = query_testing::Bind(rowset.get(), 3);
+  const Delivered early = ReadInto(rowset.get(), name.get(), 64);
+  EXPECT_NE(early.result, 0u) << "a value read before the first record: isNull " << early.isNull << ", type "
+                              << early.type << ", kind " << early.kind << ", value "
+                              << (early.pointerNull ? "null" : "set") << ", bytes " << HexOf(early.bytes);
+  const Delivered earlyId = ReadInto(rowset.get(), a.binding.get(), 4);
+  EXPECT_NE(earlyId.result, 0u) << "a bound value read before the first record: isNull " << earlyId.isNull
+                                << ", kind " << earlyId.kind << ", buffer " << id;
+  DbFieldBinding* array[] = {a.binding.get(), name.get()};
+  uint16_t nulls[2] = {7, 7};
+  uint32_t types[2] = {7, 7};
+  uint32_t kinds[2] = {7, 7};
+  const DbReadOptions options{0, 1, 0};
+  EXPECT_EQ(DbReadRecordEx(rowset.get(), DbReadDirection_First, nullptr, &options, nullptr, nullptr, nullptr,
+                           2, nulls, types, kinds, nullptr),
+            DbErr_InvalidArgument);
+  EXPECT_EQ(DbReadRecordEx(rowset.get(), DbReadDirection_First, nullptr, &options, array, nullptr, nullptr, 2,
+                           nullptr, nullptr, nullptr, nullptr),
+            DbErr_InvalidArgument);
+  void* value = nullptr;
+  uint16_t isNull = 0;
+  uint32_t type = 0;
+  uint32_t kind = 0;
+  EXPECT_EQ(DbReadRecordEx(rowset.get(), DbReadDirection_First, nullptr, &options, array, nullptr, nullptr, 2,
+                           nulls, types, kinds, nullptr),
+            0u);
+  EXPECT_EQ(DbReadFieldValue(rowset.get(), name.get(), 0, 0, nullptr, 0, &isNull, &type, &kind, nullptr),
+            DbErr_InvalidArgument);
+  EXPECT_EQ(DbReadFieldValue(rowset.get(), name.get(), 0, 0, &value, 0, nullptr, nullptr, nullptr, nullptr),
+            DbErr_InvalidArgument);
+}
+
+// A host that frees a binding and still passes it in the array. The driver cannot read the freed
+// record; it may refuse the array, but must not touch the memory. Run in a process of its own, since
+// the sanitizer ends the process that touches it.
+TEST_P(HostileProbe, ABindingFreedButStillInTheArrayIsNotTouched) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string sql = MakeNumbers();
+  const auto readWithAFreedBinding = [&] {
+    query_testing::Rowset rowset = Open(sql);
+    int32_t id = 0;
+    double big = 0;
+    MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+    MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+    std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get()};
+    std::vector<uint16_t> nulls;
+    std::vector<uint32_t> types, kinds;
+    ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds);
+    b.binding.reset();
+    a.binding.reset();
+    ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds);
+    std::fprintf(stderr, "read on\n");
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(readWithAFreedBinding(), ::testing::ExitedWithCode(0), "read on");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDatabases, HostileProbe, ::testing::Values(0, 1, 2), ParamName);
+
+}  // namespace
+}  // namespace ovdb::reading_probe
