@@ -391,6 +391,22 @@ TEST_P(BoundValues, ADecimalBoundAsItselfArrivesAsTheExactDecimal) {
   }
 }
 
+// A decimal's scale is the value's, so a host formats by the column's precision: the rowset's
+// field record carries it (its digits, or at least its decimal places).
+TEST_P(BoundValues, ADecimalColumnOfTheRowsetCarriesItsPrecision) {
+  if (GetParam() == 0) GTEST_SKIP() << "SQLite's driver describes DECIMAL columns as text or doubles";
+  const std::string& table = MakeTable("id int, n decimal(10,2), m decimal(28,4)");
+  query_testing::Rowset rowset = Open("select n, m from " + table);
+  ASSERT_NE(rowset, nullptr);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  ASSERT_EQ(count, 2u);
+  EXPECT_TRUE(fields[0]->precision == 10 || fields[0]->precision == 2) << fields[0]->precision;
+  EXPECT_TRUE(fields[1]->precision == 28 || fields[1]->precision == 4) << fields[1]->precision;
+  DbFreeFieldList(count, fields);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllDatabases, BoundValues, ::testing::Values(0, 1, 2), ParamName);
 
 }  // namespace

@@ -133,6 +133,58 @@ TEST_P(FieldSizes, ShortBinaryAtEveryHostBufferSizeIsItsHexadecimalTextOrNoPartO
   }
 }
 
+// SQLite keeps texts longer than their column's width. Bound directly and read by value, such a
+// text arrives cut to the declared width in characters, before a whole character: never a lone half
+// of a surrogate pair, never more characters than declared.
+TEST_P(FieldSizes, ATextLongerThanItsWidthIsCutAtAWholeCharacterOfTheWidth) {
+  if (GetParam() != 0) GTEST_SKIP() << "only SQLite keeps texts longer than declared";
+  const std::string& table = MakeTable("id int, v varchar(10)");
+  const std::vector<std::u32string> texts = {U"abcdefghijklmnop",
+                                             U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+                                             U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+                                             U"abcdefghi\U0001F600xyz", U"abcdefghij\u0301\u0301k"};
+  int id = 0;
+  for (const std::u32string& text : texts) {
+    std::string utf8;
+    for (char32_t c : text) utf8 += Utf8Of(c);
+    Bare("insert into " + table + " values (" + std::to_string(++id) + ", " +
+         Database().textLiteral(HexOf(utf8)) + ")");
+  }
+  query_testing::Rowset rowset = Open("select v, v from " + table + " order by id");
+  ASSERT_NE(rowset, nullptr);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  const uint32_t width = fields[0]->nBytesInField;
+  DbFreeFieldList(count, fields);
+  std::vector<char16_t> buffer(width / 2);
+  MadeBinding direct = BindEx(rowset.get(), 1, buffer.data(), width, DbValueType_String);
+  query_testing::Binding byValue = query_testing::Bind(rowset.get(), 2);
+  std::vector<DbFieldBinding*> array = {direct.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    SCOPED_TRACE("row " + std::to_string(row + 1));
+    ASSERT_EQ(ReadRecordEx(rowset.get(), row ? DbReadDirection_Next : DbReadDirection_First, array, nulls,
+                           types, kinds),
+              0u);
+    const std::u16string expected = Utf16Of(texts[row].substr(0, 10));
+    if (direct.bound == 1) {
+      EXPECT_EQ(HexOf(std::string(reinterpret_cast<const char*>(buffer.data()),
+                                  std::u16string(buffer.data()).size() * 2)),
+                HexOf(std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2)))
+          << "bound directly";
+    }
+    for (uint32_t size : {0u, 8u, width}) {
+      const Delivered read = ReadInto(rowset.get(), byValue.get(), size);
+      ASSERT_EQ(read.result, 0u) << read.errors;
+      EXPECT_EQ(HexOf(read.bytes),
+                HexOf(std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2)))
+          << "by value into " << size << " bytes";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllDatabases, FieldSizes, ::testing::Values(0, 1, 2), ParamName);
 
 }  // namespace

@@ -313,6 +313,101 @@ TEST_P(HostileProbe, BindingsFreedAfterTheCloseLeaveTheBuffersAlone) {
   EXPECT_EQ(big, 55);
 }
 
+// A host that frees its buffer once it has freed the binding: the later fetches must not write there.
+// The buffers are heap blocks of their exact size, so that the sanitizer sees any write.
+TEST_P(HostileProbe, ABufferReleasedWithItsBindingIsNeverWrittenAgain) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  const uint32_t nameSize = fields[2]->nBytesInField;
+  DbFreeFieldList(count, fields);
+  auto* id = new int32_t(0);
+  auto* big = new double(0);
+  auto* name = new char16_t[nameSize / 2];
+  MadeBinding a = BindEx(rowset.get(), 1, id, sizeof *id, DbValueType_Int32);
+  MadeBinding b = BindEx(rowset.get(), 2, big, sizeof *big, DbValueType_Double);
+  MadeBinding c = BindEx(rowset.get(), 3, name, nameSize, DbValueType_String);
+  ASSERT_EQ(a.bound + b.bound + c.bound, 3u);
+  std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get(), c.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds), 0u);
+  EXPECT_EQ(*id, 1);
+  a.binding.reset();
+  b.binding.reset();
+  c.binding.reset();
+  delete id;
+  delete big;
+  delete[] name;
+  // Read on, by value through new bindings of the same columns and by records.
+  query_testing::Binding again = query_testing::Bind(rowset.get(), 1);
+  ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
+  EXPECT_EQ(HexOf(ReadInto(rowset.get(), again.get(), 4).bytes), "02000000");
+  std::vector<DbFieldBinding*> left = {again.get()};
+  EXPECT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, left, nulls, types, kinds), 0u);
+  EXPECT_EQ(HexOf(ReadInto(rowset.get(), again.get(), 4).bytes), "03000000");
+}
+
+// Requests for columns the result does not have.
+TEST_P(HostileProbe, BindingsOfColumnsTheResultDoesNotHaveAnswer400) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  for (uint32_t number : {0u, 4u, 0xFFFFFFFFu}) {
+    const DbFieldBindingRequest request = query_testing::ByNumber(number);
+    DbFieldBinding* binding = nullptr;
+    EXPECT_EQ(DbBindToField(rowset.get(), &request, &binding, nullptr), DbErr_FieldNotFound) << number;
+    DbFreeFieldBinding(binding);
+  }
+  for (uint32_t occurrence : {1u, 0xFFFFFFFFu}) {
+    const DbFieldBindingRequest request = query_testing::ByName(u"ID", occurrence);
+    DbFieldBinding* binding = nullptr;
+    EXPECT_EQ(DbBindToField(rowset.get(), &request, &binding, nullptr), DbErr_FieldNotFound) << occurrence;
+    DbFreeFieldBinding(binding);
+  }
+  const DbFieldBindingRequest byName = query_testing::ByName(u"ID", 0);
+  DbFieldBinding* binding = nullptr;
+  EXPECT_EQ(DbBindToField(rowset.get(), &byName, &binding, nullptr), 0u);
+  if (binding) {
+    EXPECT_EQ(binding->columnIndex, 0u);
+  }
+  DbFreeFieldBinding(binding);
+}
+
+// A binding freed and another made for another column, which the allocator may place at the freed
+// one's address, in the same array memory: the record is read for the new binding's column.
+TEST_P(HostileProbe, ANewBindingAtAFreedOnesPlaceInTheSameArrayReadsItsOwnColumn) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t id = 0;
+  double big = -5;
+  MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds), 0u);
+  EXPECT_EQ(types[1], static_cast<uint32_t>(DbValueType_Double));
+  DbFieldBinding* const freed = b.binding.get();
+  b.binding.reset();
+  query_testing::Binding name = query_testing::Bind(rowset.get(), 3);
+  array[1] = name.get();
+  big = -5;
+  ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds), 0u);
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(big, -5) << "a freed binding's buffer was written; the new binding "
+                     << (name.get() == freed ? "stands at the freed one's address" : "stands elsewhere");
+  const Delivered value = ReadInto(rowset.get(), name.get(), 0);
+  EXPECT_EQ(value.type, static_cast<uint32_t>(DbValueType_String));
+  EXPECT_EQ(HexOf(value.bytes), HexOf(std::string("n\0a\0m\0e\0"
+                                                  "2\0",
+                                                  10)));
+}
+
 // Null arrays and out pointers, and a read before the first record: refusals, never a crash.
 TEST_P(HostileProbe, NullArraysAndReadsBeforeTheFirstRecordAreRefused) {
   const std::string sql = MakeNumbers();
