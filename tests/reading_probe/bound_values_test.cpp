@@ -217,15 +217,16 @@ TEST_P(BoundValues, HostBuffersSmallerThanTheirTypeAreNeverOverrun) {
     uint32_t size;
   };
   const Case cases[] = {
-      {1, DbValueType_Int32, 1},  {1, DbValueType_Int32, 2},   {1, DbValueType_Int32, 3},
-      {1, DbValueType_Double, 4}, {2, DbValueType_Double, 4},  {2, DbValueType_Double, 7},
-      {2, DbValueType_Int64, 4},  {3, DbValueType_Double, 1},  {3, DbValueType_Double, 7},
-      {4, DbValueType_Double, 4}, {4, DbValueType_Decimal, 8}, {5, DbValueType_String, 1},
-      {5, DbValueType_String, 2}, {5, DbValueType_String, 3},  {5, DbValueType_String, 21},
-      {5, DbValueType_Double, 8}, {5, DbValueType_Int32, 4},   {6, DbValueType_DateTime, 8},
-      {6, DbValueType_String, 4}, {1, DbValueType_String, 4},  {1, DbValueType_String, 1},
-      {1, DbValueType_Int32, 0},  {3, DbValueType_Double, 0},  {5, DbValueType_String, 0},
-      {3, DbValueType_String, 6}, {4, DbValueType_String, 4},  {2, DbValueType_Currency, 4},
+      {1, DbValueType_Int32, 1},   {1, DbValueType_Int32, 2},    {1, DbValueType_Int32, 3},
+      {1, DbValueType_Double, 4},  {2, DbValueType_Double, 4},   {2, DbValueType_Double, 7},
+      {2, DbValueType_Int64, 4},   {3, DbValueType_Double, 1},   {3, DbValueType_Double, 7},
+      {4, DbValueType_Double, 4},  {4, DbValueType_Decimal, 8},  {5, DbValueType_String, 1},
+      {5, DbValueType_String, 2},  {5, DbValueType_String, 3},   {5, DbValueType_String, 21},
+      {5, DbValueType_String, 43}, {5, DbValueType_String, 83},  {5, DbValueType_Double, 8},
+      {5, DbValueType_Int32, 4},   {6, DbValueType_DateTime, 8}, {6, DbValueType_String, 4},
+      {1, DbValueType_String, 4},  {1, DbValueType_String, 1},   {1, DbValueType_Int32, 0},
+      {3, DbValueType_Double, 0},  {5, DbValueType_String, 0},   {3, DbValueType_String, 6},
+      {4, DbValueType_String, 4},  {2, DbValueType_Currency, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("column " + std::to_string(c.column) + " bound as type " + std::to_string(c.type) + " of " +
@@ -314,9 +315,12 @@ TEST_P(BoundValues, LongValuesBeyondSixtyFourKilobytesArriveWholeAtEachRead) {
   for (std::size_t row = 0; row < bare.size(); ++row) {
     SCOPED_TRACE("row " + std::to_string(row + 1));
     ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
-    for (int again = 0; again < 2; ++again) {
+    for (std::size_t again = 0; again < 2; ++again) {
       for (uint32_t column = 1; column <= 2; ++column) {
-        const Delivered value = ReadInto(rowset.get(), bindings[column].get(), column == 1 ? 64 : 0);
+        // Host buffers of no size, too small, and larger than the whole value.
+        const uint32_t sizes[] = {0, 1, 8, 64, 600000};
+        const Delivered value =
+            ReadInto(rowset.get(), bindings[column].get(), sizes[(row + again + column) % 5]);
         ASSERT_EQ(value.result, 0u) << value.errors;
         if (!bare[row][column] || (column == 2 && bare[row][column]->empty())) {
           EXPECT_TRUE(value.pointerNull);

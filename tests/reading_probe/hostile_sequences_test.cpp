@@ -408,6 +408,44 @@ TEST_P(HostileProbe, ANewBindingAtAFreedOnesPlaceInTheSameArrayReadsItsOwnColumn
                                                   10)));
 }
 
+// Two rowsets of one logon read in turns, one record of each at a time, bound and by value: each
+// keeps its own rows, also where the database runs one statement at a time on a connection.
+TEST_P(HostileProbe, TwoRowsetsReadInTurnsKeepTheirOwnRows) {
+  const std::string sql = MakeNumbers();
+  query_testing::Rowset first = Open(sql);
+  query_testing::Rowset second = Open("select name, id from " + table_ + " order by id desc");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  int32_t firstId = 0;
+  int32_t secondId = 0;
+  MadeBinding a = BindEx(first.get(), 1, &firstId, sizeof firstId, DbValueType_Int32);
+  MadeBinding b = BindEx(second.get(), 2, &secondId, sizeof secondId, DbValueType_Int32);
+  query_testing::Binding firstName = query_testing::Bind(first.get(), 3);
+  query_testing::Binding secondName = query_testing::Bind(second.get(), 1);
+  std::vector<DbFieldBinding*> firstArray = {a.binding.get()};
+  std::vector<DbFieldBinding*> secondArray = {b.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  const auto nameOf = [](int row) {
+    const std::u16string name = Utf16("name" + std::to_string(row));
+    return std::string(reinterpret_cast<const char*>(name.data()), name.size() * 2);
+  };
+  for (int row = 1; row <= kRows; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const int32_t direction = row == 1 ? DbReadDirection_First : DbReadDirection_Next;
+    ASSERT_EQ(ReadRecordEx(first.get(), direction, firstArray, nulls, types, kinds), 0u);
+    ASSERT_EQ(ReadRecordEx(second.get(), direction, secondArray, nulls, types, kinds), 0u);
+    EXPECT_EQ(ReadInto(second.get(), secondName.get(), 0).bytes, nameOf(kRows + 1 - row));
+    EXPECT_EQ(ReadInto(first.get(), firstName.get(), 0).bytes, nameOf(row));
+    EXPECT_EQ(firstId, row);
+    EXPECT_EQ(secondId, kRows + 1 - row);
+  }
+  EXPECT_EQ(ReadRecordEx(second.get(), DbReadDirection_Next, secondArray, nulls, types, kinds),
+            DbErr_EndOfData);
+  EXPECT_EQ(ReadRecordEx(first.get(), DbReadDirection_Next, firstArray, nulls, types, kinds),
+            DbErr_EndOfData);
+}
+
 // Null arrays and out pointers, and a read before the first record: refusals, never a crash.
 TEST_P(HostileProbe, NullArraysAndReadsBeforeTheFirstRecordAreRefused) {
   const std::string sql = MakeNumbers();
