@@ -144,12 +144,14 @@ FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
     return choice;
   }
   // The host's buffer takes a number converted to its own form: a double or currency of its own
-  // type, a 64-bit integer as a double, or an exact number read as the ODBC numeric structure.
+  // type, a 64-bit integer as a double, or an exact number as a double. The conversion writes a
+  // double times 100, so an exact number bound as a DECIMAL buffer is not bound: it is read by value.
   const bool sameNumber = size >= column.bindSize && wanted == type &&
                           (type == DbValueType_Double || type == DbValueType_Currency);
   const bool integerAsDouble = wanted == DbValueType_Double && type == DbValueType_Int64;
   const bool exactNumber =
-      (column.cType == SQL_C_NUMERIC && !NumericsAsDouble()) || type == DbValueType_Decimal;
+      wanted == DbValueType_Double &&
+      ((column.cType == SQL_C_NUMERIC && !NumericsAsDouble()) || type == DbValueType_Decimal);
   choice.converted = size >= kEightBytes && (sameNumber || integerAsDouble || exactNumber);
   return choice;
 }
