@@ -202,9 +202,15 @@ void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
   if (!column || !column->boundToHost) return;
   ++bindingGeneration_;
   if (column->boundDirectly && api && statement != SQL_NULL_HSTMT) {
+    // The column goes on being fetched, into its own buffer, so that another binding of it, which
+    // reads it by value, still finds each record's value. Without that buffer it is unbound.
     try {
-      if (!Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
-                                     static_cast<SQLUSMALLINT>(column->cType), nullptr, 0, nullptr)))
+      const auto ordinal = static_cast<SQLUSMALLINT>(column->ordinal);
+      const bool own =
+          AllocateColumnBuffer(index) &&
+          Succeeded(api->BindCol(statement, ordinal, *column, values[static_cast<std::size_t>(index)]));
+      if (!own && !Succeeded(api->BindColRaw(statement, ordinal, static_cast<SQLUSMALLINT>(column->cType),
+                                             nullptr, 0, nullptr)))
         Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
     } catch (...) {
       Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
