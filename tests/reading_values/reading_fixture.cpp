@@ -1,11 +1,11 @@
-#include "tests/reading_probe/probe_fixture.h"
+#include "tests/reading_values/reading_fixture.h"
 
 #include <cstring>
 #include <random>
 
 #include "platform/global_memory.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 namespace {
 
 std::string SqliteBinary(const std::string& hex) {
@@ -17,7 +17,7 @@ std::string PostgresBinary(const std::string& hex) {
 
 }  // namespace
 
-const ProbeDatabase kProbeDatabases[3] = {
+const TestDatabase kTestDatabases[3] = {
     {"SQLite", "OVDB_TEST_SQLITE", false, query_testing::SqliteTextOfHex, SqliteBinary, "varchar(10)", "blob",
      "text", "longvarbinary", "bigint", "double", "numeric(28,4)", "timestamp"},
     {"PostgreSQL", "OVDB_TEST_POSTGRES", true, query_testing::PostgresTextOfHex, PostgresBinary,
@@ -28,11 +28,11 @@ const ProbeDatabase kProbeDatabases[3] = {
 };
 
 std::string ParamName(const ::testing::TestParamInfo<int>& info) {
-  return kProbeDatabases[info.param].name;
+  return kTestDatabases[info.param].name;
 }
 
-ReadingProbe::ReadingProbe() {
-  const ProbeDatabase& database = Database();
+ReadingFixture::ReadingFixture() {
+  const TestDatabase& database = Database();
   const query_testing::DatabaseProfile profile{database.name, database.prefix, database.needsCredentials, "",
                                                nullptr,       nullptr};
   session_.emplace(profile);
@@ -50,12 +50,12 @@ ReadingProbe::ReadingProbe() {
   EXPECT_TRUE(session_->LoggedOn()) << logon_testing::ToUtf8(session_->LogonErrors());
 }
 
-ReadingProbe::~ReadingProbe() {
+ReadingFixture::~ReadingFixture() {
   session_.reset();
   if (!table_.empty()) Bare("drop table " + table_);
 }
 
-void ReadingProbe::Bare(const std::string& sql) {
+void ReadingFixture::Bare(const std::string& sql) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
   ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, bare_.Connection(), &statement)));
   std::u16string text = Utf16(sql);
@@ -64,14 +64,14 @@ void ReadingProbe::Bare(const std::string& sql) {
   SQLFreeHandle(SQL_HANDLE_STMT, statement);
 }
 
-const std::string& ReadingProbe::MakeTable(const std::string& columns) {
+const std::string& ReadingFixture::MakeTable(const std::string& columns) {
   std::random_device random;
-  table_ = "probe_" + std::to_string(random() % 100000000);
+  table_ = "reading_" + std::to_string(random() % 100000000);
   Bare("create table " + table_ + " (" + columns + ")");
   return table_;
 }
 
-BareRows ReadingProbe::BareRead(const std::string& sql, const std::vector<SQLSMALLINT>& cTypes) {
+BareRows ReadingFixture::BareRead(const std::string& sql, const std::vector<SQLSMALLINT>& cTypes) {
   BareRows rows;
   SQLHSTMT statement = SQL_NULL_HSTMT;
   EXPECT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, bare_.Connection(), &statement)));
@@ -117,7 +117,7 @@ BareRows ReadingProbe::BareRead(const std::string& sql, const std::vector<SQLSMA
   return rows;
 }
 
-query_testing::Rowset ReadingProbe::Open(const std::string& sql) {
+query_testing::Rowset ReadingFixture::Open(const std::string& sql) {
   return session_->Open(Utf16(sql));
 }
 
@@ -292,4 +292,4 @@ int32_t DayNumber(int year, int month, int day) {
   return static_cast<int32_t>(number - 1);
 }
 
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values

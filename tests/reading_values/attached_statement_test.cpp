@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/attach/host_result_set.h"
-#include "tests/reading_probe/probe_fixture.h"
+#include "tests/reading_values/reading_fixture.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 namespace {
 
-using AttachedStatement = ReadingProbe;
+using AttachedStatement = ReadingFixture;
 
 TEST_P(AttachedStatement, RecordsAfterTheHostsOwnFetchAreTheRowsThatFollow) {
   const std::string& table = MakeTable(std::string("id int, name ") + Database().text10);
@@ -67,4 +67,4 @@ TEST_P(AttachedStatement, RecordsAfterTheHostsOwnFetchAreTheRowsThatFollow) {
 INSTANTIATE_TEST_SUITE_P(AllDatabases, AttachedStatement, ::testing::Values(0, 1, 2), ParamName);
 
 }  // namespace
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values

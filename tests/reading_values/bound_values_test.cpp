@@ -8,12 +8,12 @@
 #include <memory>
 #include <random>
 
-#include "tests/reading_probe/probe_fixture.h"
+#include "tests/reading_values/reading_fixture.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 namespace {
 
-using BoundValues = ReadingProbe;
+using BoundValues = ReadingFixture;
 
 // A heap block of exactly that size, so that the sanitizer sees a write beyond it.
 struct HostBuffer {
@@ -43,7 +43,7 @@ int64_t BareInt64(const BareValue& value) {
 }
 
 TEST_P(BoundValues, NumbersAtTheirLimitsBoundAndByValueMatchTheBareReading) {
-  const ProbeDatabase& database = Database();
+  const TestDatabase& database = Database();
   const std::string& table = MakeTable(std::string("id int, i32 int, i64 ") + database.bigint + ", f64 " +
                                        database.dbl + ", num " + database.decimal);
   // SQLite keeps numeric as a double, so its decimals stay within a double's digits.
@@ -203,7 +203,7 @@ TEST_P(BoundValues, NumbersAtTheirLimitsBoundAndByValueMatchTheBareReading) {
 // that does not take the column's values. Nothing may be written beyond it, and what lands in it
 // must be the value or nothing.
 TEST_P(BoundValues, HostBuffersSmallerThanTheirTypeAreNeverOverrun) {
-  const ProbeDatabase& database = Database();
+  const TestDatabase& database = Database();
   const std::string& table =
       MakeTable(std::string("id int, i32 int, i64 ") + database.bigint + ", f64 " + database.dbl + ", num " +
                 database.decimal + ", v " + database.text10 + ", t " + database.timestamp);
@@ -254,7 +254,7 @@ TEST_P(BoundValues, HostBuffersSmallerThanTheirTypeAreNeverOverrun) {
 }
 
 TEST_P(BoundValues, DatesAtTheirRangesArriveAsTheirDayNumbers) {
-  const ProbeDatabase& database = Database();
+  const TestDatabase& database = Database();
   const std::string& table = MakeTable(std::string("id int, t ") + database.timestamp);
   const char* stamps[] = {"1000-01-01 00:00:00",        "1582-10-04 23:59:59", "1582-10-15 00:00:00",
                           "1899-12-30 12:00:00",        "1970-01-01 00:00:00", "2000-01-01 00:00:00",
@@ -288,7 +288,7 @@ TEST_P(BoundValues, DatesAtTheirRangesArriveAsTheirDayNumbers) {
 }
 
 TEST_P(BoundValues, LongValuesBeyondSixtyFourKilobytesArriveWholeAtEachRead) {
-  const ProbeDatabase& database = Database();
+  const TestDatabase& database = Database();
   const std::string& table =
       MakeTable(std::string("id int, lt ") + database.longText + ", lb " + database.longBinary);
   std::mt19937 random(99);
@@ -334,7 +334,7 @@ TEST_P(BoundValues, LongValuesBeyondSixtyFourKilobytesArriveWholeAtEachRead) {
 }
 
 // A host that binds a DECIMAL column with the type and size the rowset describes (DbDecimal, 16
-// bytes) reads a DbDecimal: either from its buffer, or by value where *bound is 0. Never a double.
+// bytes) reads it by value (*bound 0) as the exact DbDecimal, whatever its precision. Never a double.
 TEST_P(BoundValues, ADecimalBoundAsItselfArrivesAsTheExactDecimal) {
   if (GetParam() == 0) GTEST_SKIP() << "SQLite's driver describes DECIMAL columns as text or doubles";
   const int precisions[] = {10, 15, 16, 20, 28};
@@ -379,6 +379,7 @@ TEST_P(BoundValues, ADecimalBoundAsItselfArrivesAsTheExactDecimal) {
   for (uint32_t column = 0; column < count; ++column) {
     SCOPED_TRACE("decimal(" + std::to_string(precisions[column]) + ",2) holding " + *bare[0][column] +
                  ", *bound " + std::to_string(made[column].bound));
+    EXPECT_EQ(made[column].bound, 0u);
     const Delivered value = ReadInto(rowset.get(), array[column], 16);
     ASSERT_EQ(value.result, 0u) << value.errors;
     if (value.type != DbValueType_Decimal ||
@@ -395,8 +396,7 @@ TEST_P(BoundValues, ADecimalBoundAsItselfArrivesAsTheExactDecimal) {
   }
 }
 
-// A decimal's scale is the value's, so a host formats by the column's precision: the rowset's
-// field record carries it (its digits, or at least its decimal places).
+// A decimal's scale is the value's, so the rowset's field record carries the column's digits.
 TEST_P(BoundValues, ADecimalColumnOfTheRowsetCarriesItsPrecision) {
   if (GetParam() == 0) GTEST_SKIP() << "SQLite's driver describes DECIMAL columns as text or doubles";
   const std::string& table = MakeTable("id int, n decimal(10,2), m decimal(28,4)");
@@ -406,12 +406,12 @@ TEST_P(BoundValues, ADecimalColumnOfTheRowsetCarriesItsPrecision) {
   DbFieldInfo** fields = nullptr;
   ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
   ASSERT_EQ(count, 2u);
-  EXPECT_TRUE(fields[0]->precision == 10 || fields[0]->precision == 2) << fields[0]->precision;
-  EXPECT_TRUE(fields[1]->precision == 28 || fields[1]->precision == 4) << fields[1]->precision;
+  EXPECT_EQ(fields[0]->precision, 10u);
+  EXPECT_EQ(fields[1]->precision, 28u);
   DbFreeFieldList(count, fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDatabases, BoundValues, ::testing::Values(0, 1, 2), ParamName);
 
 }  // namespace
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values

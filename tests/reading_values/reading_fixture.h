@@ -1,5 +1,5 @@
 // A host's logon and a bare ODBC connection to the same test database, a table of the test's own,
-// and the two readings that every probe compares: the bare loop's (SQLGetData, each value whole in
+// and the two readings that every test compares: the bare loop's (SQLGetData, each value whole in
 // its own C type) and the driver's through the exports.
 #pragma once
 
@@ -16,16 +16,16 @@
 #include "tests/databases/odbc_session.h"
 #include "tests/query/query_session.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 
-struct ProbeDatabase {
+struct TestDatabase {
   const char* name;
   const char* prefix;
   bool needsCredentials;
   // A text literal made of the hexadecimal digits of its UTF-8 bytes, and a binary literal.
   std::string (*textLiteral)(const std::string& hex);
   std::string (*binaryLiteral)(const std::string& hex);
-  // Declarations of the columns the probes use.
+  // Declarations of the columns the tests use.
   const char* text10;
   const char* binary8;
   const char* longText;
@@ -36,7 +36,7 @@ struct ProbeDatabase {
   const char* timestamp;
 };
 
-extern const ProbeDatabase kProbeDatabases[3];
+extern const TestDatabase kTestDatabases[3];
 
 // One value of the bare loop: its bytes in the C type asked for, or none for NULL.
 using BareValue = std::optional<std::string>;
@@ -55,12 +55,12 @@ struct Delivered {
   std::string errors;
 };
 
-class ReadingProbe : public ::testing::TestWithParam<int> {
+class ReadingFixture : public ::testing::TestWithParam<int> {
  protected:
-  ReadingProbe();
-  ~ReadingProbe() override;
+  ReadingFixture();
+  ~ReadingFixture() override;
 
-  const ProbeDatabase& Database() const { return kProbeDatabases[GetParam()]; }
+  const TestDatabase& Database() const { return kTestDatabases[GetParam()]; }
   DbServerHandle* Server() const { return session_->server(); }
 
   // Runs a statement on the bare connection; fails the test when it fails.
@@ -109,4 +109,4 @@ int32_t DayNumber(int year, int month, int day);
 
 std::string ParamName(const ::testing::TestParamInfo<int>& info);
 
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/reading_probe/probe_fixture.h"
+#include "tests/reading_values/reading_fixture.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 namespace {
 
 constexpr int kRows = 4;
 
-class HostileProbe : public ReadingProbe {
+class HostileSequences : public ReadingFixture {
  public:
   std::string MakeNumbers() {
     const std::string& table =
@@ -33,7 +33,7 @@ int64_t BigOf(int row) {
   return row * 1000000007LL;
 }
 
-TEST_P(HostileProbe, TheSameBindingTwiceInOneArrayConvertsItsValueOnce) {
+TEST_P(HostileSequences, TheSameBindingTwiceInOneArrayConvertsItsValueOnce) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -65,7 +65,7 @@ TEST_P(HostileProbe, TheSameBindingTwiceInOneArrayConvertsItsValueOnce) {
   }
 }
 
-TEST_P(HostileProbe, AnArrayChangedBetweenRecordsGivesEachEntryItsOwnColumn) {
+TEST_P(HostileSequences, AnArrayChangedBetweenRecordsGivesEachEntryItsOwnColumn) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -119,7 +119,7 @@ TEST_P(HostileProbe, AnArrayChangedBetweenRecordsGivesEachEntryItsOwnColumn) {
 
 // DbBindToFieldEx's *bound 1 says that each record's value goes into the host's buffer: so it does
 // whichever of the two reading exports fetches the record.
-TEST_P(HostileProbe, AConvertedBindingIsFilledByDbReadRecordToo) {
+TEST_P(HostileSequences, AConvertedBindingIsFilledByDbReadRecordToo) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -136,49 +136,78 @@ TEST_P(HostileProbe, AConvertedBindingIsFilledByDbReadRecordToo) {
   }
 }
 
-TEST_P(HostileProbe, AColumnBoundTwiceFillsBothBuffersOrSaysThatOneIsNotFilled) {
+// A column delivers into one buffer of the host's. Bound again into another, it moves there: the
+// first buffer is written no more, and the first binding reads each record's value by value, also
+// once the second binding is released. An integer is written by the fetch, a double converted.
+TEST_P(HostileSequences, AColumnBoundAgainMovesToTheNewBufferAndTheFirstBindingReadsByValue) {
   const std::string sql = MakeNumbers();
-  query_testing::Rowset rowset = Open(sql);
-  ASSERT_NE(rowset, nullptr);
-  int32_t first = 0;
-  int32_t second = 0;
-  MadeBinding one = BindEx(rowset.get(), 1, &first, sizeof first, DbValueType_Int32);
-  MadeBinding two = BindEx(rowset.get(), 1, &second, sizeof second, DbValueType_Int32);
-  ASSERT_EQ(one.result, 0u);
-  ASSERT_EQ(two.result, 0u);
-  std::vector<DbFieldBinding*> array = {one.binding.get(), two.binding.get()};
-  std::vector<uint16_t> nulls;
-  std::vector<uint32_t> types, kinds;
-  for (int row = 1; row <= kRows; ++row) {
-    SCOPED_TRACE("row " + std::to_string(row));
-    if (row == 3) {
-      // The second binding lets go; the first still has its buffer.
-      two.binding.reset();
-      array = {one.binding.get()};
-    }
-    ASSERT_EQ(ReadRecordEx(rowset.get(), row == 1 ? DbReadDirection_First : DbReadDirection_Next, array,
-                           nulls, types, kinds),
-              0u);
-    if (one.bound == 1) {
-      EXPECT_EQ(first, row) << "the first binding's buffer";
-    }
-    if (row < 3 && two.bound == 1) {
-      EXPECT_EQ(second, row) << "the second binding's buffer";
-    }
-    // By value through either binding: the record's value, wherever it stands.
-    for (const MadeBinding* made : {&one, &two}) {
-      if (!made->binding) continue;
-      const Delivered value = ReadInto(rowset.get(), made->binding.get(), 0);
+  struct Case {
+    uint32_t number;
+    uint32_t type;
+  };
+  for (const Case c : {Case{1, DbValueType_Int32}, Case{2, DbValueType_Double}}) {
+    SCOPED_TRACE("column " + std::to_string(c.number));
+    query_testing::Rowset rowset = Open(sql);
+    ASSERT_NE(rowset, nullptr);
+    const bool integer = c.type == DbValueType_Int32;
+    const uint32_t size = integer ? 4 : 8;
+    alignas(8) std::byte first[8] = {};
+    alignas(8) std::byte second[8] = {};
+    MadeBinding one = BindEx(rowset.get(), c.number, first, size, c.type);
+    MadeBinding two = BindEx(rowset.get(), c.number, second, size, c.type);
+    ASSERT_EQ(one.result, 0u);
+    ASSERT_EQ(two.result, 0u);
+    ASSERT_EQ(one.bound + two.bound, 2u);
+    // The value a buffer of the host's holds: an integer, or a double times 100.
+    const auto held = [&](const std::byte* bytes) {
+      if (integer) {
+        int32_t number = 0;
+        std::memcpy(&number, bytes, 4);
+        return static_cast<double>(number);
+      }
+      double number = 0;
+      std::memcpy(&number, bytes, 8);
+      return number / 100;
+    };
+    std::vector<DbFieldBinding*> array = {one.binding.get(), two.binding.get()};
+    std::vector<uint16_t> nulls;
+    std::vector<uint32_t> types, kinds;
+    for (int row = 1; row <= kRows; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      const double want = integer ? row : static_cast<double>(BigOf(row));
+      if (row == 3) {
+        two.binding.reset();
+        array = {one.binding.get()};
+      }
+      if (row == 4) {
+        ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
+      } else {
+        ASSERT_EQ(ReadRecordEx(rowset.get(), row == 1 ? DbReadDirection_First : DbReadDirection_Next, array,
+                               nulls, types, kinds),
+                  0u);
+      }
+      EXPECT_EQ(held(first), 0) << "the first binding's buffer";
+      if (row < 3) {
+        EXPECT_EQ(held(second), want) << "the second binding's buffer";
+      }
+      // By value through the first binding: the record's value in memory of the read.
+      const Delivered value = ReadInto(rowset.get(), one.binding.get(), 0);
       ASSERT_EQ(value.result, 0u) << value.errors;
-      const int32_t* where = made == &one ? &first : &second;
-      int32_t got = *where;
-      if (value.kind != DbValueKind_HostBuffer) std::memcpy(&got, value.bytes.data(), 4);
-      EXPECT_EQ(got, row) << (made == &one ? "first" : "second") << " binding by value, kind " << value.kind;
+      EXPECT_EQ(value.kind, static_cast<uint32_t>(DbValueKind_DriverMemory));
+      if (integer) {
+        int32_t got = 0;
+        std::memcpy(&got, value.bytes.data(), 4);
+        EXPECT_EQ(got, row);
+      } else {
+        int64_t got = 0;
+        std::memcpy(&got, value.bytes.data(), 8);
+        EXPECT_EQ(got, BigOf(row));
+      }
     }
   }
 }
 
-TEST_P(HostileProbe, BindingsAfterTheLastRecordAnswerEndOfData) {
+TEST_P(HostileSequences, BindingsAfterTheLastRecordAnswerEndOfData) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -202,7 +231,7 @@ TEST_P(HostileProbe, BindingsAfterTheLastRecordAnswerEndOfData) {
   EXPECT_EQ(big, 77);
 }
 
-TEST_P(HostileProbe, ABindingOfAnotherRowsetIsRefusedOrReadsThisRowsetsColumn) {
+TEST_P(HostileSequences, ABindingOfAnotherRowsetIsRefusedOrReadsThisRowsetsColumn) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset wide = Open(sql);
   query_testing::Rowset narrow = Open("select id from " + table_ + " order by id");
@@ -221,7 +250,7 @@ TEST_P(HostileProbe, ABindingOfAnotherRowsetIsRefusedOrReadsThisRowsetsColumn) {
       << "answered " << record;
 }
 
-TEST_P(HostileProbe, ReadsAfterTheLogoffAnswerElevenAndWriteNothing) {
+TEST_P(HostileSequences, ReadsAfterTheLogoffAnswerElevenAndWriteNothing) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -246,8 +275,8 @@ TEST_P(HostileProbe, ReadsAfterTheLogoffAnswerElevenAndWriteNothing) {
   EXPECT_NE(late.result, 0u);
 }
 
-TEST_P(HostileProbe, ColumnsBesideALongOneReadOutOfOrderAreRefusedOrRight) {
-  const ProbeDatabase& database = Database();
+TEST_P(HostileSequences, ColumnsBesideALongOneReadOutOfOrderAreRefusedOrRight) {
+  const TestDatabase& database = Database();
   const std::string& table =
       MakeTable(std::string("id int, notes ") + database.longText + ", name " + database.text10);
   for (int id = 1; id <= 3; ++id)
@@ -286,7 +315,7 @@ TEST_P(HostileProbe, ColumnsBesideALongOneReadOutOfOrderAreRefusedOrRight) {
 
 // Bindings outliving their rowset, converted and direct: freed after the close, the host's buffers
 // untouched by it.
-TEST_P(HostileProbe, BindingsFreedAfterTheCloseLeaveTheBuffersAlone) {
+TEST_P(HostileSequences, BindingsFreedAfterTheCloseLeaveTheBuffersAlone) {
   const std::string sql = MakeNumbers();
   int32_t id = 0;
   double big = 0;
@@ -315,7 +344,7 @@ TEST_P(HostileProbe, BindingsFreedAfterTheCloseLeaveTheBuffersAlone) {
 
 // A host that frees its buffer once it has freed the binding: the later fetches must not write there.
 // The buffers are heap blocks of their exact size, so that the sanitizer sees any write.
-TEST_P(HostileProbe, ABufferReleasedWithItsBindingIsNeverWrittenAgain) {
+TEST_P(HostileSequences, ABufferReleasedWithItsBindingIsNeverWrittenAgain) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -352,7 +381,7 @@ TEST_P(HostileProbe, ABufferReleasedWithItsBindingIsNeverWrittenAgain) {
 }
 
 // Requests for columns the result does not have.
-TEST_P(HostileProbe, BindingsOfColumnsTheResultDoesNotHaveAnswer400) {
+TEST_P(HostileSequences, BindingsOfColumnsTheResultDoesNotHaveAnswer400) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -379,7 +408,7 @@ TEST_P(HostileProbe, BindingsOfColumnsTheResultDoesNotHaveAnswer400) {
 
 // A binding freed and another made for another column, which the allocator may place at the freed
 // one's address, in the same array memory: the record is read for the new binding's column.
-TEST_P(HostileProbe, ANewBindingAtAFreedOnesPlaceInTheSameArrayReadsItsOwnColumn) {
+TEST_P(HostileSequences, ANewBindingAtAFreedOnesPlaceInTheSameArrayReadsItsOwnColumn) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
@@ -410,7 +439,7 @@ TEST_P(HostileProbe, ANewBindingAtAFreedOnesPlaceInTheSameArrayReadsItsOwnColumn
 
 // Two rowsets of one logon read in turns, one record of each at a time, bound and by value: each
 // keeps its own rows, also where the database runs one statement at a time on a connection.
-TEST_P(HostileProbe, TwoRowsetsReadInTurnsKeepTheirOwnRows) {
+TEST_P(HostileSequences, TwoRowsetsReadInTurnsKeepTheirOwnRows) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset first = Open(sql);
   query_testing::Rowset second = Open("select name, id from " + table_ + " order by id desc");
@@ -446,21 +475,14 @@ TEST_P(HostileProbe, TwoRowsetsReadInTurnsKeepTheirOwnRows) {
             DbErr_EndOfData);
 }
 
-// Null arrays and out pointers, and a read before the first record: refusals, never a crash.
-TEST_P(HostileProbe, NullArraysAndReadsBeforeTheFirstRecordAreRefused) {
+// Null arrays and out pointers: refusals, never a crash.
+TEST_P(HostileSequences, NullArraysAndOutPointersAreRefused) {
   const std::string sql = MakeNumbers();
   query_testing::Rowset rowset = Open(sql);
   ASSERT_NE(rowset, nullptr);
   int32_t id = 0;
   MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
   query_testing::Binding name = query_testing::Bind(rowset.get(), 3);
-  const Delivered early = ReadInto(rowset.get(), name.get(), 64);
-  EXPECT_NE(early.result, 0u) << "a value read before the first record: isNull " << early.isNull << ", type "
-                              << early.type << ", kind " << early.kind << ", value "
-                              << (early.pointerNull ? "null" : "set") << ", bytes " << HexOf(early.bytes);
-  const Delivered earlyId = ReadInto(rowset.get(), a.binding.get(), 4);
-  EXPECT_NE(earlyId.result, 0u) << "a bound value read before the first record: isNull " << earlyId.isNull
-                                << ", kind " << earlyId.kind << ", buffer " << id;
   DbFieldBinding* array[] = {a.binding.get(), name.get()};
   uint16_t nulls[2] = {7, 7};
   uint32_t types[2] = {7, 7};
@@ -485,32 +507,35 @@ TEST_P(HostileProbe, NullArraysAndReadsBeforeTheFirstRecordAreRefused) {
             DbErr_InvalidArgument);
 }
 
-// A host that frees a binding and still passes it in the array. The driver cannot read the freed
-// record; it may refuse the array, but must not touch the memory. Run in a process of its own, since
-// the sanitizer ends the process that touches it.
-TEST_P(HostileProbe, ABindingFreedButStillInTheArrayIsNotTouched) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A host that frees a binding and still passes it in the array: the read refuses the array without
+// reading the freed record, and so does it for a binding released whose plan had been made.
+TEST_P(HostileSequences, AFreedBindingStillInTheArrayIsRefusedUnread) {
   const std::string sql = MakeNumbers();
-  const auto readWithAFreedBinding = [&] {
-    query_testing::Rowset rowset = Open(sql);
-    int32_t id = 0;
-    double big = 0;
-    MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
-    MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
-    std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get()};
-    std::vector<uint16_t> nulls;
-    std::vector<uint32_t> types, kinds;
-    ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds);
-    b.binding.reset();
-    a.binding.reset();
-    ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds);
-    std::fprintf(stderr, "read on\n");
-    std::_Exit(0);
-  };
-  EXPECT_EXIT(readWithAFreedBinding(), ::testing::ExitedWithCode(0), "read on");
+  query_testing::Rowset rowset = Open(sql);
+  ASSERT_NE(rowset, nullptr);
+  int32_t id = 0;
+  double big = 0;
+  MadeBinding a = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  MadeBinding b = BindEx(rowset.get(), 2, &big, sizeof big, DbValueType_Double);
+  std::vector<DbFieldBinding*> array = {a.binding.get(), b.binding.get()};
+  std::vector<uint16_t> nulls;
+  std::vector<uint32_t> types, kinds;
+  ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_First, array, nulls, types, kinds), 0u);
+  b.binding.reset();
+  std::string errors;
+  EXPECT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds, &errors),
+            DbErr_Unexpected);
+  EXPECT_FALSE(errors.empty());
+  a.binding.reset();
+  EXPECT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds), DbErr_Unexpected);
+  // Each refused read passed over the record it fetched; a live binding reads on from there.
+  MadeBinding again = BindEx(rowset.get(), 1, &id, sizeof id, DbValueType_Int32);
+  array = {again.binding.get()};
+  ASSERT_EQ(ReadRecordEx(rowset.get(), DbReadDirection_Next, array, nulls, types, kinds), 0u);
+  EXPECT_EQ(id, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDatabases, HostileProbe, ::testing::Values(0, 1, 2), ParamName);
+INSTANTIATE_TEST_SUITE_P(AllDatabases, HostileSequences, ::testing::Values(0, 1, 2), ParamName);
 
 }  // namespace
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values

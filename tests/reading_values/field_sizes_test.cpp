@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "tests/reading_probe/probe_fixture.h"
+#include "tests/reading_values/reading_fixture.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 namespace {
 
 // Characters of every plane, combining marks and the awkward ones a text may hold (no NUL).
@@ -25,7 +25,7 @@ std::u32string RandomText(std::mt19937& random, std::size_t length) {
   return text;
 }
 
-using FieldSizes = ReadingProbe;
+using FieldSizes = ReadingFixture;
 
 TEST_P(FieldSizes, ShortTextAtEveryHostBufferSizeArrivesWholeAndTerminated) {
   const std::string& table = MakeTable(std::string("id int, v ") + Database().text10);
@@ -188,4 +188,4 @@ TEST_P(FieldSizes, ATextLongerThanItsWidthIsCutAtAWholeCharacterOfTheWidth) {
 INSTANTIATE_TEST_SUITE_P(AllDatabases, FieldSizes, ::testing::Values(0, 1, 2), ParamName);
 
 }  // namespace
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values

@@ -7,16 +7,16 @@
 
 #include "tests/query/query_session.h"
 #include "tests/query_scripted/scripted_fixture.h"
-#include "tests/reading_probe/probe_fixture.h"
+#include "tests/reading_values/reading_fixture.h"
 
-namespace ovdb::reading_probe {
+namespace ovdb::reading_values {
 namespace {
 
 using query_testing::ChainText;
 
 class ScriptedSizes : public query_testing::ScriptedLogonTest {
  protected:
-  ScriptedSizes() : ScriptedLogonTest("reading_probe_") {}
+  ScriptedSizes() : ScriptedLogonTest("reading_values_") {}
 
   query_testing::Rowset Open(const char16_t* text) {
     DbRowsetHandle* handle = nullptr;
@@ -111,4 +111,4 @@ TEST_F(ScriptedSizes, DecimalsBeyondADbDecimalAreNullNeverAnotherNumber) {
 }
 
 }  // namespace
-}  // namespace ovdb::reading_probe
+}  // namespace ovdb::reading_values
