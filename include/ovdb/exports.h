@@ -222,9 +222,9 @@ OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
 
 /* Fetches the next record (directions DbReadDirection_First with fetchOption 1, and
    DbReadDirection_Next), and puts each value converted for a buffer the host bound there, as the fetch
-   puts those bound directly; a NULL leaves a buffer as it was (DbReadFieldValue tells it). Answers 0; 500 after the last record, and for a statement without a result
-   with columns; 501 for DbReadDirection_First with
-   fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
+   puts those bound directly; a NULL leaves a buffer as it was (DbReadFieldValue tells it). Answers 0;
+   500 after the last record, and for a statement without a result with columns; 501 for
+   DbReadDirection_First with fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
    1 with the server's chain. Every refusal but that of a null handle comes with a chain that says why. */
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                     const DbReadOptions* options, DbErrorInfo** errors);
@@ -256,8 +256,8 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    there, also where the driver writes it straight in (*bound 1): *kind is DbValueKind_HostBuffer
    whatever *value points to. A value
    that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
-   hundredfold no double holds, an infinity among them) is NULL. Answers 0; 500 after the last record; 12 for a null handle or
-   binding; 11; 10; 1 with the server's chain. */
+   hundredfold no double holds, an infinity among them) is NULL. Answers 0; 500 after the last record;
+   12 for a null handle or binding; 11; 10; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
                                         uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
                                         uint16_t* isNull, uint32_t* type, uint32_t* kind,
