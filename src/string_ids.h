@@ -123,6 +123,8 @@ enum class Text : uint32_t {
   ConnectionHandleUnusable = 90,
   // A procedure's call that counts parameters but gives none.
   ProcedureParametersMissing = 91,
+  // A read of bindings with one that is no live binding of the rowset: freed, or made on another.
+  ReadBindingNotIssued = 92,
 
   // Captions of logon properties, one block of 500 per kind of logon dialog;
   // the native block also serves the dialogs that have no captions of their own.

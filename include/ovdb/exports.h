@@ -206,7 +206,9 @@ OVDB_EXTERN_C DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields);
    a binary column bound to a text buffer, and for a double buffer of 8 bytes on a double, 64-bit
    integer, NUMERIC, DECIMAL or currency column, which receives the value times 100 (a double column
    bound as itself too); an integer of 32 bits or fewer is never converted. It is 0 for a long column
-   and for any column beside one. The binding record's `bound` says something else (see
+   and for any column beside one. A column bound again (into another buffer, its own or the host's)
+   moves there: the earlier binding's buffer is no longer written, and DbReadFieldValue through that
+   binding reads the value by value. The binding record's `bound` says something else (see
    DbFieldBinding). Answers 0; 12 for a null handle or request, and from DbBindToFieldEx for a null
    bound, which makes no binding (*binding null), since the host could not tell how to read the
    column; 400 when no column has that name or number, or the statement has no result with columns; 1
@@ -222,16 +224,19 @@ OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindin
 OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
 
 /* Fetches the next record (directions DbReadDirection_First with fetchOption 1, and
-   DbReadDirection_Next). Answers 0; 500 after the last record, and for a statement without a result
-   with columns; 501 for DbReadDirection_First with
-   fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
+   DbReadDirection_Next), and puts each value converted for a buffer the host bound there, as the fetch
+   puts those bound directly; a NULL leaves a buffer as it was (DbReadFieldValue tells it). Answers 0;
+   500 after the last record, and for a statement without a result with columns; 501 for
+   DbReadDirection_First with fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
    1 with the server's chain. Every refusal but that of a null handle comes with a chain that says why. */
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                     const DbReadOptions* options, DbErrorInfo** errors);
 
 /* DbReadRecord, then for each of count bindings its value where the host bound a buffer: null flag,
-   type and (for converted values) kind. Answers as DbReadRecord, or the first failing
-   DbReadFieldValue answer. */
+   type and (for converted values) kind. A converted value goes into the host's buffer only for the
+   bindings in the array. Answers as DbReadRecord, or the first failing DbReadFieldValue answer; 12 for
+   a null array; 12 for a null binding in it and 11 for one that was released or is another rowset's,
+   which is not read (after the fetch: that record is passed over). */
 OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                       const DbReadOptions* options, DbFieldBinding** bindings,
                                       uint32_t* reserved2, uint32_t* reserved3, uint32_t count,
@@ -254,8 +259,8 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    there, also where the driver writes it straight in (*bound 1): *kind is DbValueKind_HostBuffer
    whatever *value points to. A value
    that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
-   hundredfold no double holds) is NULL. Answers 0; 500 after the last record; 12 for a null handle or
-   binding; 11; 10; 1 with the server's chain. */
+   hundredfold no double holds, an infinity among them) is NULL. Answers 0; 500 after the last record;
+   12 for a null handle or binding; 11; 10; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
                                         uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
                                         uint16_t* isNull, uint32_t* type, uint32_t* kind,

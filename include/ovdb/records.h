@@ -173,6 +173,8 @@ typedef struct DbFieldInfo {
      642 in a catalog), which does not bind directly. */
   uint32_t nBytesInField;
   uint32_t stringKind; /* enum DbStringKind */
+  /* A NUMERIC or DECIMAL column's count of digits (10 for DECIMAL(10,2)), not its scale; 6 for a
+     timestamp; 0 where the driver gives none. */
   uint32_t precision;
 } DbFieldInfo;
 

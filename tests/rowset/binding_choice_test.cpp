@@ -132,14 +132,17 @@ TEST(BindingChoice, HostBuffersTakeTheValueDirectlyOrByConversion) {
        false, true},
       {"a blob on binary", Column(SQL_VARBINARY, 10), 8, DbValueType_Blob, true, false, false},
       {"double on a numeric read as text", Column(SQL_NUMERIC, 20), 8, DbValueType_Double, true, false, true},
-      {"any 8 bytes on a numeric read as text", Column(SQL_NUMERIC, 20), 8, DbValueType_String, true, false,
-       true},
+      // An exact number converts into a double times 100 only: another buffer reads it by value.
+      {"text on a numeric read as text", Column(SQL_NUMERIC, 20), 8, DbValueType_String, true, false, false},
+      {"a decimal on a numeric read as text", Column(SQL_NUMERIC, 20), 16, DbValueType_Decimal, true, false,
+       false},
       {"double on double", Column(SQL_DOUBLE), 8, DbValueType_Double, true, false, true},
       {"double on bigint", Column(SQL_BIGINT), 8, DbValueType_Double, true, false, true},
       {"double too small on bigint", Column(SQL_BIGINT), 4, DbValueType_Double, true, false, false},
       {"int64 on bigint", Column(SQL_BIGINT), 8, DbValueType_Int64, true, false, false},
-      {"any 8 bytes on a numeric structure", Column(SQL_DECIMAL, 10), 8, DbValueType_Int32, false, false,
-       true},
+      {"double on a numeric structure", Column(SQL_DECIMAL, 10), 8, DbValueType_Double, false, false, true},
+      {"int32 of 8 bytes on a numeric structure", Column(SQL_DECIMAL, 10), 8, DbValueType_Int32, false, false,
+       false},
       {"unset type", Column(SQL_INTEGER), 4, DbValueType_Unset, true, false, false},
   };
   for (const Case& c : cases) {

@@ -62,15 +62,15 @@ TEST(EnglishStringTable, HoldsEachIdOnceWithItsText) {
       {Text::ColumnNotInResult, u"The result has no such column."},
   };
   for (const auto& [id, text] : known) EXPECT_EQ(english.Load(TextId(id), 1033), text) << TextId(id);
-  // The ids of the texts the system ships, and eighteen of our own: a column outside a result, a
+  // The ids of the texts the system ships, and nineteen of our own: a column outside a result, a
   // statement without a result, a long value of unknown length, a value the driver does not read
   // again whole, a name that cannot be quoted, an account given without its password, a procedure's
   // record that names no procedure, a database that the driver did not open, a property tree
   // without end; and the reasons of a host's refused calls: a rowset after its logoff, an unknown
   // and a backward read direction, a first record not to be fetched, a read without options or
   // without its bindings' arrays, a statement without text, a connection handle that is none, a
-  // procedure's call without its parameters.
-  EXPECT_EQ(ids.size(), 114u);
+  // procedure's call without its parameters, a record read with a binding that is none of its rowset's.
+  EXPECT_EQ(ids.size(), 115u);
 }
 
 class StringCollection : public ::testing::Test {

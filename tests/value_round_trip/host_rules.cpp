@@ -482,7 +482,7 @@ std::optional<Finding> Mismatch(const ColumnKind& column, const Cell& bare, cons
   // largest doubles: such a value cannot be represented there.
   const bool asDouble =
       column.kind == Kind::Float || (column.kind == Kind::Exact && column.describedAsDouble);
-  if (asDouble && ConvertedIntoHostBuffer(got) && std::isfinite(bare.real) && std::isinf(bare.real * 100.0)) {
+  if (asDouble && ConvertedIntoHostBuffer(got) && std::isinf(bare.real * 100.0)) {
     if (got.isNull == 1) return std::nullopt;
     return Expected("a value beyond what the host's buffer holds", "NULL", got);
   }

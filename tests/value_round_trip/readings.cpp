@@ -305,8 +305,11 @@ HostReading ReadThroughDriver(DbServerHandle* server, const std::u16string& sql,
     std::fill(nullFlags.begin(), nullFlags.end(), uint16_t{7});
     std::fill(types.begin(), types.end(), 777u);
     std::fill(kinds.begin(), kinds.end(), 777u);
+    // The record reader takes only the rowset's own bindings; records of the test's own are read
+    // by DbReadFieldValue alone.
+    const uint32_t inArray = path == HostPath::Unbound ? 0 : count;
     result = DbReadRecordEx(handle, direction, nullptr, &readOptions, bindings.data(), nullptr, nullptr,
-                            count, nullFlags.data(), types.data(), kinds.data(), &errors);
+                            inArray, nullFlags.data(), types.data(), kinds.data(), &errors);
     if (result == DbErr_EndOfData) break;
     if (result != 0) {
       reading.failure = "DbReadRecordEx answered " + std::to_string(result) + " at row " +

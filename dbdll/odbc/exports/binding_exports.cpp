@@ -44,6 +44,7 @@ DbResult BindRequestedColumn(DbRowsetHandle* handle, const DbFieldBindingRequest
   return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     auto* made = new HostFieldBinding;
     *binding = &made->record;
+    handle->AddIssuedBinding(*made);
     const std::optional<int16_t> index = FindRequestedColumn(rowset, rowset.DescribeColumns(), *request);
     if (!index) return Refuse(*handle, DbErr_FieldNotFound, Text::ColumnNotInResult, errors);
     (*binding)->columnIndex = static_cast<uint32_t>(*index);
@@ -93,6 +94,11 @@ DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* re
   *bound = 0;
   return ovdb::BindRequestedColumn(handle, request, binding, errors,
                                    [&](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding& made) {
+                                     // A column delivers into one buffer of the host's: bound anew, it
+                                     // lets go of the one before, whose bindings read it by value.
+                                     const ovdb::CColumn& column = rowset.ColumnAt(index);
+                                     if (column.boundToHost && column.hostBuffer != request->hostBuffer)
+                                       rowset.ReleaseHostBuffer(index);
                                      if (!request->hostBuffer) {
                                        *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;
                                        return;
@@ -108,15 +114,20 @@ DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* re
 
 DbResult DbBindToField(DbRowsetHandle* handle, const DbFieldBindingRequest* request, DbFieldBinding** binding,
                        DbErrorInfo** errors) {
-  return ovdb::BindRequestedColumn(
-      handle, request, binding, errors,
-      [](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding&) { rowset.BindColumn(index); });
+  return ovdb::BindRequestedColumn(handle, request, binding, errors,
+                                   [](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding&) {
+                                     // Bound anew into its own buffer, a column lets go of the host's,
+                                     // whose bindings then read it by value.
+                                     rowset.ReleaseHostBuffer(index);
+                                     rowset.BindColumn(index);
+                                   });
 }
 
 DbResult DbFreeFieldBinding(DbFieldBinding* binding) {
   if (!binding) return DbErr_NoError;
   ovdb::HostFieldBinding& kept = ovdb::HostBindingOf(*binding);
   if (kept.rowset) kept.rowset->ReleaseHostBinding(kept);
+  if (kept.issuer) kept.issuer->ForgetIssuedBinding(kept);
   delete &kept;
   return DbErr_NoError;
 }

@@ -13,6 +13,8 @@ namespace ovdb {
 
 struct HostFieldBinding {
   DbFieldBinding record{0, 0};
+  // The rowset handle that issued the binding, until the binding is freed or the handle closes.
+  DbRowsetHandle* issuer = nullptr;
   // The rowset handle that gave the column the host's buffer; null when it gave none, and once the
   // handle has closed.
   DbRowsetHandle* rowset = nullptr;
@@ -24,6 +26,9 @@ static_assert(std::is_standard_layout_v<HostFieldBinding> && offsetof(HostFieldB
 // Only for a record that the driver handed out.
 inline HostFieldBinding& HostBindingOf(DbFieldBinding& record) {
   return *reinterpret_cast<HostFieldBinding*>(&record);
+}
+inline const HostFieldBinding& HostBindingOf(const DbFieldBinding& record) {
+  return *reinterpret_cast<const HostFieldBinding*>(&record);
 }
 
 }  // namespace ovdb

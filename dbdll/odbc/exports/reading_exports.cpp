@@ -60,6 +60,15 @@ void ReadLongValue(CRowset& rowset, int16_t index, const CColumn& column, void*&
   kind = DbValueKind_DriverMemory;
 }
 
+// Whether the binding is one that gave the column the host's buffer it delivers into. A column has
+// one buffer of the host's: any other binding of it (bound before the column moved to another
+// buffer, another handle's, or a record the host made itself, which has nothing beyond its eight
+// bytes) reads the column by value.
+bool DeliversToHostBuffer(const DbRowsetHandle& handle, const DbFieldBinding& binding,
+                          const CColumn& column) {
+  return handle.IsIssuedBinding(&binding) && HostBindingOf(binding).hostBuffer == column.hostBuffer;
+}
+
 // A binding made on another rowset, or by the host itself, may name a column that this result does
 // not have.
 DbResult RefuseUnknownColumn(const DbRowsetHandle& handle, DbErrorInfo** errors) {
@@ -185,21 +194,76 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
   rowset.GetColumnData(index);
 }
 
+// A value that is not NULL, in the column's own buffer, converted into the host's buffer when it
+// is large enough and into memory of the driver's otherwise. Part of the reader of every value, which
+// a call of its own would make slower.
+[[gnu::always_inline]] inline DbResult DeliverByValue(const CColumn& column, const CData& data, void*& value,
+                                                      uint32_t size, uint16_t& isNull, uint32_t& type,
+                                                      uint32_t& kind) {
+  if (!value || size < RequiredValueSize(column, data))
+    return ReadIntoOwnMemory(column, data, value, size, isNull, type, kind);
+
+  std::memset(value, 0, size);
+  const FieldTarget target{static_cast<std::byte*>(value), size, false};
+  const DbResult converted = ConvertInto(column, data, target, isNull, type);
+  if (converted != DbErr_NoError) return converted;
+  if (isNull) {
+    value = nullptr;
+    return DbErr_NoError;
+  }
+  kind = DbValueKind_HostBuffer;
+  TraceFieldValue(column, value, type);
+  return DbErr_NoError;
+}
+
+// A column that delivers into the buffer of another binding, read through this one: the value by
+// value, into the memory that this read gives, as for a column without the host's buffer. One that
+// the driver writes straight into that other buffer is copied from there.
+[[gnu::noinline]] DbResult ReadBesideHostBuffer(CRowset& rowset, int16_t index, const CColumn& column,
+                                                void*& value, uint32_t size, uint16_t& isNull, uint32_t& type,
+                                                uint32_t& kind) {
+  const CData* data = rowset.GetData(index);
+  if (!data) return DbErr_Unexpected;
+  if (IsNullValue(column.reading, *data)) {
+    isNull = 1;
+    value = nullptr;
+    return DbErr_NoError;
+  }
+  isNull = 0;
+  if (!column.boundDirectly) {
+    if (!data->Buffer()) return DbErr_Unexpected;
+    if (IsValueBeyondBuffer(column.reading, *data)) rowset.ReadWholeValue(index);
+    return DeliverByValue(column, *data, value, size, isNull, type, kind);
+  }
+  if (!column.hostBuffer) return DbErr_Unexpected;
+  if (column.cType == SQL_C_WCHAR) EndDirectText(column, *data);
+  CData copy;
+  if (!copy.Allocate(column.bindSize)) return DbErr_Unexpected;
+  std::memcpy(copy.Buffer(), column.hostBuffer, std::min(column.bindSize, column.hostBufferSize));
+  copy.lengthIndicator = data->lengthIndicator;
+  return DeliverByValue(column, copy, value, size, isNull, type, kind);
+}
+
 // The current record's value of the column at that index, read first where the binding left it
 // unbound. A host that sized its buffer for the column gets every value there, zero-filled first.
-DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, bool bound, void*& value,
-                         uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+DbResult ReadColumnValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
+                         int16_t index, const CColumn& column, void*& value, uint32_t size, uint16_t& isNull,
+                         uint32_t& type, uint32_t& kind) {
   const ValueReading& reading = column.reading;
   if (reading.isLong) {
     ReadLongColumn(rowset, index, column, value, type, kind);
     return DbErr_NoError;
   }
 
-  if (!bound) ReadUnboundColumn(rowset, index);
+  if (binding.bound == 0) ReadUnboundColumn(rowset, index);
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
-  if (column.boundDirectly) return TellDirectValue(column, *data, isNull, type, kind);
-  if (column.boundToHost) return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
+  if (column.boundToHost) {
+    if (!DeliversToHostBuffer(handle, binding, column))
+      return ReadBesideHostBuffer(rowset, index, column, value, size, isNull, type, kind);
+    if (column.boundDirectly) return TellDirectValue(column, *data, isNull, type, kind);
+    return DeliverToHostBuffer(rowset, index, column, *data, isNull, type, kind);
+  }
   if (IsNullValue(reading, *data)) {
     isNull = 1;
     value = nullptr;
@@ -209,20 +273,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   // A column that the driver writes straight into the host's buffer has no buffer of its own.
   if (!data->Buffer()) return DbErr_Unexpected;
   if (IsValueBeyondBuffer(reading, *data)) rowset.ReadWholeValue(index);
-  if (!value || size < RequiredValueSize(column, *data))
-    return ReadIntoOwnMemory(column, *data, value, size, isNull, type, kind);
-
-  std::memset(value, 0, size);
-  const FieldTarget target{static_cast<std::byte*>(value), size, false};
-  const DbResult converted = ConvertInto(column, *data, target, isNull, type);
-  if (converted != DbErr_NoError) return converted;
-  if (isNull) {
-    value = nullptr;
-    return DbErr_NoError;
-  }
-  kind = DbValueKind_HostBuffer;
-  TraceFieldValue(column, value, type);
-  return DbErr_NoError;
+  return DeliverByValue(column, *data, value, size, isNull, type, kind);
 }
 
 DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
@@ -234,7 +285,7 @@ DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbF
   const int16_t index = ColumnIndexOf(binding);
   const CColumn* column = ReadableColumn(rowset, index);
   if (!column) return RefuseUnknownColumn(handle, errors);
-  return ReadColumnValue(rowset, index, *column, binding.bound != 0, value, size, isNull, type, kind);
+  return ReadColumnValue(handle, rowset, binding, index, *column, value, size, isNull, type, kind);
 }
 
 // The record after the one read before, for both record exports.
@@ -262,6 +313,9 @@ DbResult DeliverRecord(const DbRowsetHandle& handle, CRowset& rowset, DbFieldBin
                        DbErrorInfo** errors) {
   for (uint32_t i = 0; i < count; ++i) {
     if (!bindings[i]) return Refuse(handle, DbErr_InvalidArgument, Text::ReadBindingsMissing, errors);
+    // A binding the host freed, or one of another handle's, is refused before it is read.
+    if (!handle.IsIssuedBinding(bindings[i]))
+      return Refuse(handle, DbErr_Unexpected, Text::ReadBindingNotIssued, errors);
     const int16_t index = ColumnIndexOf(*bindings[i]);
     const CColumn* column = ReadableColumn(rowset, index);
     if (!column) return RefuseUnknownColumn(handle, errors);
@@ -365,12 +419,38 @@ DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* ty
   return DbErr_NoError;
 }
 
+// After DbReadRecord's fetch, where a binding gave a buffer of the host's (a host that gave none
+// reads every value itself, and its records cost nothing more), the value of every column converted
+// into the host's buffer is put there, as the fetch put those bound directly: each binding whose *bound was 1
+// holds the record's value. A NULL leaves the buffer as it was, as it does one bound directly;
+// DbReadFieldValue tells it. DbReadRecordEx converts only the bindings of its array, and leaves the others to
+// DbReadFieldValue.
+[[gnu::noinline]] DbResult FillConvertedBuffers(const DbRowsetHandle& handle, DbErrorInfo** errors) {
+  CRowset* rowset = handle.Rowset();
+  if (!rowset || !rowset->dialect) return DbErr_Unexpected;
+  return Guarded(DbErr_DatabaseFailure, handle.GetLocale(), errors, [&]() -> DbResult {
+    for (std::size_t at = 0; at < rowset->columns.size(); ++at) {
+      const CColumn& column = rowset->columns[at];
+      if (!column.boundToHost || column.boundDirectly || !column.reading.ready) continue;
+      uint16_t isNull = 0;
+      uint32_t type = 0;
+      uint32_t kind = 0;
+      const DbResult delivered = DeliverToHostBuffer(*rowset, static_cast<int16_t>(at), column,
+                                                     rowset->values[at], isNull, type, kind);
+      if (delivered != DbErr_NoError) return delivered;
+    }
+    return DbErr_NoError;
+  });
+}
+
 }  // namespace
 }  // namespace ovdb
 
 DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                       const DbReadOptions* options, DbErrorInfo** errors) {
-  return ovdb::ReadRecord(handle, direction, options, errors);
+  const DbResult fetched = ovdb::ReadRecord(handle, direction, options, errors);
+  if (fetched != DbErr_NoError || !handle->HasHostBindings()) return fetched;
+  return ovdb::FillConvertedBuffers(*handle, errors);
 }
 
 DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
@@ -388,6 +468,9 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reser
   if (!found || !found->dialect) return DbErr_Unexpected;
   ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
+    // The plan holds only bindings that were live when it was made, and a binding released since has
+    // dropped it: the array is looked at again, its entries among the handle's live bindings, only
+    // when the plan is made anew.
     if (ovdb::PlanHolds(rowset, bindings, count))
       return ovdb::DeliverPlannedRecord(rowset, nullFlags, types, kinds);
     const DbResult delivered =

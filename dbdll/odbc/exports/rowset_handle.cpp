@@ -6,6 +6,20 @@
 
 DbRowsetHandle::~DbRowsetHandle() {
   for (ovdb::HostFieldBinding* binding : hostBindings_) binding->rowset = nullptr;
+  for (const ovdb::HostFieldBinding* binding : issued_)
+    const_cast<ovdb::HostFieldBinding*>(binding)->issuer = nullptr;
+}
+
+void DbRowsetHandle::AddIssuedBinding(ovdb::HostFieldBinding& binding) {
+  issued_.insert(&binding);
+  binding.issuer = this;
+}
+
+void DbRowsetHandle::ForgetIssuedBinding(ovdb::HostFieldBinding& binding) noexcept {
+  issued_.erase(&binding);
+  binding.issuer = nullptr;
+  // The plan holds the binding's address, which a new binding may be given.
+  if (rowset_) rowset_->recordPlan.made = false;
 }
 
 void DbRowsetHandle::AddHostBinding(ovdb::HostFieldBinding& binding) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dbdll/odbc/api/type_mapping.h"
@@ -31,11 +32,23 @@ struct DbRowsetHandle {
 
   const ovdb::OVConvertor& Convertor() const { return convertor_; }
 
+  // Keeps every binding that the handle issued, so that a record read can tell one of its live
+  // bindings from an address the host freed or took from elsewhere without reading through it. A
+  // binding forgotten makes the rowset's record plan be made again.
+  void AddIssuedBinding(ovdb::HostFieldBinding& binding);
+  void ForgetIssuedBinding(ovdb::HostFieldBinding& binding) noexcept;
+  bool IsIssuedBinding(const DbFieldBinding* binding) const {
+    // Compared as an address only: the record behind it may be gone.
+    return issued_.contains(reinterpret_cast<const ovdb::HostFieldBinding*>(binding));
+  }
+
   // Keeps the binding, which gives its column the host's buffer, until the host releases it.
   void AddHostBinding(ovdb::HostFieldBinding& binding);
   // Forgets the binding. Its column lets go of the host's buffer, so that later records are not
   // written there, unless another binding of the host's still has the column in that buffer.
   void ReleaseHostBinding(ovdb::HostFieldBinding& binding) noexcept;
+  // Some binding gave a column the host's buffer.
+  bool HasHostBindings() const { return !hostBindings_.empty(); }
   const std::u16string& GetLocale() const { return locale_; }
 
  private:
@@ -43,6 +56,7 @@ struct DbRowsetHandle {
   ovdb::OVConvertor convertor_;
   std::u16string locale_;
   std::vector<ovdb::HostFieldBinding*> hostBindings_;
+  std::unordered_set<const ovdb::HostFieldBinding*> issued_;
 };
 
 namespace ovdb {

@@ -123,6 +123,9 @@ constexpr EnglishText kEnglish[] = {
      u"The value of \"Connection Handle\" is not a connected ODBC connection handle of this process."},
     {Text::ProcedureParametersMissing,
      u"The call of the stored procedure counts parameters but gives no array of them."},
+    {Text::ReadBindingNotIssued,
+     u"The read names a binding that was released, or that another rowset made: each binding of the "
+     u"array must be one of this rowset's own that has not been released."},
 
     {Text::SqlServerLogonServer, u"Server"},
     {Text::SqlServerLogonUserId, u"User ID"},

@@ -144,12 +144,14 @@ FieldBindingChoice CRowset::ChooseFieldBinding(const CColumn& column,
     return choice;
   }
   // The host's buffer takes a number converted to its own form: a double or currency of its own
-  // type, a 64-bit integer as a double, or an exact number read as the ODBC numeric structure.
+  // type, a 64-bit integer as a double, or an exact number as a double. The conversion writes a
+  // double times 100, so an exact number bound as a DECIMAL buffer is not bound: it is read by value.
   const bool sameNumber = size >= column.bindSize && wanted == type &&
                           (type == DbValueType_Double || type == DbValueType_Currency);
   const bool integerAsDouble = wanted == DbValueType_Double && type == DbValueType_Int64;
   const bool exactNumber =
-      (column.cType == SQL_C_NUMERIC && !NumericsAsDouble()) || type == DbValueType_Decimal;
+      wanted == DbValueType_Double &&
+      ((column.cType == SQL_C_NUMERIC && !NumericsAsDouble()) || type == DbValueType_Decimal);
   choice.converted = size >= kEightBytes && (sameNumber || integerAsDouble || exactNumber);
   return choice;
 }
@@ -200,9 +202,15 @@ void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
   if (!column || !column->boundToHost) return;
   ++bindingGeneration_;
   if (column->boundDirectly && api && statement != SQL_NULL_HSTMT) {
+    // The column goes on being fetched, into its own buffer, so that another binding of it, which
+    // reads it by value, still finds each record's value. Without that buffer it is unbound.
     try {
-      if (!Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
-                                     static_cast<SQLUSMALLINT>(column->cType), nullptr, 0, nullptr)))
+      const auto ordinal = static_cast<SQLUSMALLINT>(column->ordinal);
+      const bool own =
+          AllocateColumnBuffer(index) &&
+          Succeeded(api->BindCol(statement, ordinal, *column, values[static_cast<std::size_t>(index)]));
+      if (!own && !Succeeded(api->BindColRaw(statement, ordinal, static_cast<SQLUSMALLINT>(column->cType),
+                                             nullptr, 0, nullptr)))
         Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
     } catch (...) {
       Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");

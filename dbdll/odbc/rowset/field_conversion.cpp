@@ -111,7 +111,10 @@ void Put(const FieldTarget& target, const T& value) {
 }
 
 // The host's convention for a buffer it bound for conversion: the number times 100, as a double.
+// One that no double holds is NULL, also where the driver handed over an infinity: SQLite's driver
+// reads the largest doubles through a text of 15 digits, which overflows.
 FieldConversion PutHundredfold(const FieldTarget& target, double hundredfold) {
+  if (std::isinf(hundredfold)) return FieldConversion::NotRepresentable;
   Put(target, hundredfold);
   return FieldConversion::Delivered;
 }
@@ -169,10 +172,7 @@ FieldConversion DeliverDouble(const V& value, const FieldTarget& target) {
   if constexpr (kNumber<V>) {
     const auto number = static_cast<double>(value);
     if (target.boundToHost) {
-      // A number near the largest double has no hundredfold; an infinity stays one.
-      const double hundredfold = number * 100.0;
-      if (std::isinf(hundredfold) && std::isfinite(number)) return FieldConversion::NotRepresentable;
-      return PutHundredfold(target, hundredfold);
+      return PutHundredfold(target, number * 100.0);
     }
     Put(target, number);
     return FieldConversion::Delivered;
