@@ -227,8 +227,9 @@ OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
    DbReadDirection_Next), and puts each value converted for a buffer the host bound there, as the fetch
    puts those bound directly; a NULL leaves a buffer as it was (DbReadFieldValue tells it). Answers 0;
    500 after the last record, and for a statement without a result with columns; 501 for
-   DbReadDirection_First with fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for a null handle or options;
-   1 with the server's chain. Every refusal but that of a null handle comes with a chain that says why. */
+   DbReadDirection_First with fetchOption 0; 11 for a direction outside 1 to 5; 13 for 3 to 5; 12 for
+   a null handle or options; 1 with the server's chain. Every refusal but that of a null handle comes
+   with a chain that says why. */
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                     const DbReadOptions* options, DbErrorInfo** errors);
 
