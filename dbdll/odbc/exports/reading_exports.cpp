@@ -231,6 +231,9 @@ DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbF
   if (!rowset.dialect) return DbErr_Unexpected;
   // After the last record the buffers still hold its values, which are no record's now.
   if (rowset.PastLastRecord()) return DbErr_EndOfData;
+  // Before the first one they hold nothing: a NULL read there would be a value the result lacks.
+  if (rowset.BeforeFirstRecord())
+    return Refuse(handle, DbErr_Unexpected, Text::FirstRecordNotFetched, errors);
   const int16_t index = ColumnIndexOf(binding);
   const CColumn* column = ReadableColumn(rowset, index);
   if (!column) return RefuseUnknownColumn(handle, errors);

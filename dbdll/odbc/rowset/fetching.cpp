@@ -52,7 +52,10 @@ SQLRETURN CRowset::FetchRow() {
   }
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();
-  if (Succeeded(result)) ++fetchCount_;
+  if (Succeeded(result)) {
+    ++fetchCount_;
+    beforeFirstRecord_ = false;
+  }
   if (result != SQL_STILL_EXECUTING) pastLastRecord_ = result == SQL_NO_DATA;
   return result;
 }

@@ -149,6 +149,9 @@ class CRowset {
   }
   // The last fetch found no further record: there is no value to read.
   bool PastLastRecord() const { return pastLastRecord_; }
+  // Nothing has fetched a record of the statement yet, so there is no value to read either. The
+  // host's statement that a rowset is attached to may stand on a record that the host fetched.
+  bool BeforeFirstRecord() const { return beforeFirstRecord_; }
   void MarkPastLastRecord() { pastLastRecord_ = true; }
   // Answers SQL_ERROR at once, without a call and without diagnostics.
   SQLRETURN AlternateFetch();
@@ -274,6 +277,7 @@ class CRowset {
   // The statement has a result with columns (HasResultColumns).
   bool resultFound_ = false;
   bool pastLastRecord_ = false;
+  bool beforeFirstRecord_ = true;
   // SQL_ATTR_ASYNC_ENABLE is on.
   bool asynchronous_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
