@@ -163,3 +163,56 @@ TEST(RecordArray, FollowsTheHostsChangesBetweenRecords) {
 
 }  // namespace
 }  // namespace ovdb::query_testing
+
+namespace ovdb::query_testing {
+namespace {
+
+// A field read by value on one record after another, while the host binds its column to a buffer of
+// its own and lets go of it again: each read delivers the value where the column's binding of that
+// record puts it.
+TEST(RecordArray, AFieldReadFollowsItsColumnsBindingBetweenRecords) {
+  QuerySession session(kSqlite);
+  ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
+  session.Run(u"DROP TABLE IF EXISTS field_reads");
+  session.Run(u"CREATE TABLE field_reads (id integer, amount double)");
+  session.Run(u"INSERT INTO field_reads VALUES (1, 1.5), (2, 2.5), (3, 3.5)");
+  Rowset rowset = session.Open(u"SELECT id, amount FROM field_reads ORDER BY id");
+  ASSERT_TRUE(rowset);
+  const Binding id = Bind(rowset.get(), 1);
+  const Binding amount = Bind(rowset.get(), 2);
+
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  EXPECT_TRUE(query_testing::Read(rowset.get(), id.get(), 16).bytes == BytesOf(int32_t{1}));
+  EXPECT_TRUE(query_testing::Read(rowset.get(), amount.get(), 16).bytes == BytesOf(1.5));
+
+  // The integer written straight into the host's buffer, the double converted into it.
+  {
+    HostColumn hostId(rowset.get(), 1, DbValueType_Int32, sizeof(int32_t));
+    HostColumn hostAmount(rowset.get(), 2, DbValueType_Double, sizeof(double));
+    ASSERT_EQ(Fetch(rowset.get()), 0u);
+    for (const DbFieldBinding* binding : {id.get(), amount.get()}) {
+      std::vector<std::byte> read(16, std::byte{0x5A});
+      void* value = read.data();
+      uint16_t isNull = 7;
+      uint32_t type = 777;
+      uint32_t kind = 777;
+      ASSERT_EQ(DbReadFieldValue(rowset.get(), binding, 0, 0, &value, 16, &isNull, &type, &kind, nullptr),
+                0u);
+      EXPECT_EQ(kind, static_cast<uint32_t>(DbValueKind_HostBuffer));
+      EXPECT_EQ(isNull, 0);
+      EXPECT_TRUE(read == std::vector<std::byte>(16, std::byte{0x5A})) << binding->columnIndex;
+    }
+    EXPECT_EQ(hostId.Integer(), 2);
+    EXPECT_EQ(hostAmount.Number(), 250.0);
+  }
+
+  // Both host buffers let go of: the double comes back into the read's buffer, and so does the
+  // integer, once bound to a buffer of the driver's again.
+  const Binding idAgain = Bind(rowset.get(), 1);
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  EXPECT_TRUE(query_testing::Read(rowset.get(), idAgain.get(), 16).bytes == BytesOf(int32_t{3}));
+  EXPECT_TRUE(query_testing::Read(rowset.get(), amount.get(), 16).bytes == BytesOf(3.5));
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing

@@ -7,6 +7,7 @@
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
+#include "dbdll/odbc/rowset/field_read_plan.h"
 #include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/odbc/rowset/record_plan.h"
 #include "dbdll/src/value_buffer.h"
@@ -225,6 +226,29 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   return DbErr_NoError;
 }
 
+FieldRoute RouteOf(const CColumn& column) {
+  if (column.boundDirectly) return column.cType == SQL_C_WCHAR ? FieldRoute::DirectText : FieldRoute::Direct;
+  return column.boundToHost ? FieldRoute::ToHostBuffer : FieldRoute::IntoReadBuffer;
+}
+
+// The plan of reading a column that the driver fetches with each record, for the reads after this
+// one. A long column is read its own way every time.
+void PlanFieldRead(CRowset& rowset, int16_t index, const CColumn& column) {
+  if (column.reading.isLong || static_cast<std::size_t>(index) >= rowset.fieldReads.size()) return;
+  CData* data = rowset.GetData(index);
+  if (!data) return;
+  const ValueReading& reading = column.reading;
+  rowset.fieldReads[static_cast<std::size_t>(index)] = PlannedFieldRead{rowset.BindingGeneration(),
+                                                                        &column,
+                                                                        data,
+                                                                        reading.convert,
+                                                                        reading.hostType,
+                                                                        reading.requiredSize,
+                                                                        RouteOf(column),
+                                                                        reading.emptyIsNull,
+                                                                        reading.readsWholeBeyondBuffer};
+}
+
 DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
                         void*& value, uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind,
                         DbErrorInfo** errors) {
@@ -237,7 +261,56 @@ DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbF
   const int16_t index = ColumnIndexOf(binding);
   const CColumn* column = ReadableColumn(rowset, index);
   if (!column) return RefuseUnknownColumn(handle, errors);
-  return ReadColumnValue(rowset, index, *column, binding.bound != 0, value, size, isNull, type, kind);
+  const bool bound = binding.bound != 0;
+  if (bound) PlanFieldRead(rowset, index, *column);
+  return ReadColumnValue(rowset, index, *column, bound, value, size, isNull, type, kind);
+}
+
+// What ReadFieldValue reads, by the column's plan. A value that the general way reads whole first,
+// or a column without a buffer of its own, goes that way.
+DbResult ReadPlannedValue(CRowset& rowset, const PlannedFieldRead& plan, int16_t index, void*& value,
+                          uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  const CColumn& column = *plan.column;
+  const CData& data = *plan.data;
+  switch (plan.route) {
+    case FieldRoute::Direct:
+    case FieldRoute::DirectText:
+      return TellDirectValue(column, data, isNull, type, kind);
+    case FieldRoute::ToHostBuffer:
+      return DeliverToHostBuffer(rowset, index, column, data, isNull, type, kind);
+    case FieldRoute::IntoReadBuffer:
+      break;
+  }
+  const SQLLEN length = data.lengthIndicator;
+  if (length == SQL_NULL_DATA || (length == 0 && plan.emptyIsNull)) {
+    isNull = 1;
+    value = nullptr;
+    return DbErr_NoError;
+  }
+  const bool whole =
+      plan.readsWholeBeyondBuffer && (data.HoldsWhole() || IsCutByDriver(data, column.reading.usableBytes));
+  if (!data.Buffer() || whole)
+    return ReadColumnValue(rowset, index, column, true, value, size, isNull, type, kind);
+  isNull = 0;
+  if (!value || size < plan.requiredSize)
+    return ReadIntoOwnMemory(column, data, value, size, isNull, type, kind);
+  std::memset(value, 0, size);
+  const FieldTarget target{static_cast<std::byte*>(value), size, false};
+  uint32_t delivered = plan.hostType;
+  switch (plan.convert(column, data, target, delivered)) {
+    case FieldConversion::Delivered:
+      type = delivered;
+      kind = DbValueKind_HostBuffer;
+      TraceFieldValue(column, value, type);
+      return DbErr_NoError;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      value = nullptr;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      break;
+  }
+  return DbErr_Unexpected;
 }
 
 // The record after the one read before, for both record exports.
@@ -407,6 +480,11 @@ DbResult DbReadFieldValue(DbRowsetHandle* handle, const DbFieldBinding* binding,
   ovdb::CRowset* rowset = handle->Rowset();
   if (!rowset) return ovdb::Refuse(*handle, DbErr_Unexpected, ovdb::Text::RowsetClosed, errors);
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+    if (binding->bound != 0) {
+      if (const ovdb::PlannedFieldRead* plan = rowset->PlannedReadOf(binding->columnIndex))
+        return ovdb::ReadPlannedValue(*rowset, *plan, static_cast<int16_t>(binding->columnIndex), *value,
+                                      size, *isNull, *type, *kind);
+    }
     return ovdb::ReadFieldValue(*handle, *rowset, *binding, *value, size, *isNull, *type, *kind, errors);
   });
 }

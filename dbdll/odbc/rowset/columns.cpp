@@ -45,8 +45,10 @@ int16_t CRowset::DescribeColumns() {
   const SQLSMALLINT count = FindResultWithColumns();
   std::vector<CColumn> described_columns(static_cast<std::size_t>(count));
   std::vector<CData> buffers(static_cast<std::size_t>(count));
+  std::vector<PlannedFieldRead> reads(static_cast<std::size_t>(count));
   columns = std::move(described_columns);
   values = std::move(buffers);
+  fieldReads = std::move(reads);
   columnCount = count;
   hasLongColumn = false;
   for (int16_t index = 0; index < count; ++index) {

@@ -22,6 +22,7 @@
 #include "dbdll/odbc/api/odbc_api.h"
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "dbdll/odbc/rowset/field_read_plan.h"
 #include "dbdll/odbc/rowset/kept_long_values.h"
 #include "dbdll/odbc/rowset/record_plan.h"
 #include "ovdb/records.h"
@@ -175,6 +176,14 @@ class CRowset {
   uint64_t BindingGeneration() const { return bindingGeneration_; }
   // The record reader's plan for the host's array of bindings (see record_plan.h).
   RecordPlan recordPlan;
+  // The plans of reading each column's value (see field_read_plan.h), one per described column.
+  std::vector<PlannedFieldRead> fieldReads;
+  // The column's plan while it holds and the rowset stands on a record; null otherwise.
+  const PlannedFieldRead* PlannedReadOf(uint32_t columnIndex) const {
+    if (pastLastRecord_ || beforeFirstRecord_ || columnIndex >= fieldReads.size()) return nullptr;
+    const PlannedFieldRead& read = fieldReads[columnIndex];
+    return read.generation == bindingGeneration_ ? &read : nullptr;
+  }
 
   // ---- Long data ----
   // Piece sizes from the string table, in the host's language.
