@@ -360,10 +360,13 @@ DbResult DeliverRecord(const DbRowsetHandle& handle, CRowset& rowset, DbFieldBin
   return DbErr_NoError;
 }
 
-RecordDelivery DeliveryOf(const CColumn& column) {
+RecordDelivery DeliveryOf(const CColumn& column, const CData& data) {
   if (!column.boundToHost) return RecordDelivery::ByValue;
-  if (!column.boundDirectly) return RecordDelivery::Converted;
-  return column.cType == SQL_C_WCHAR ? RecordDelivery::DirectText : RecordDelivery::Direct;
+  if (column.boundDirectly)
+    return column.cType == SQL_C_WCHAR ? RecordDelivery::DirectText : RecordDelivery::Direct;
+  // A column without either buffer is refused the general way.
+  const bool straight = !column.reading.readsWholeBeyondBuffer && data.Buffer() && column.hostBuffer;
+  return straight ? RecordDelivery::Converted : RecordDelivery::ConvertedWhole;
 }
 
 // The plan of the array, after a record that DeliverRecord delivered whole; an array with a binding
@@ -384,9 +387,10 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
     const CColumn* column = rowset.GetColumn(index);
     const CData* data = rowset.GetData(index);
     if (!column || !data || !column->reading.ready) return;
-    plan.fields.push_back(PlannedField{binding, binding->columnIndex, DeliveryOf(*column),
-                                       column->reading.emptyIsNull, column->reading.hostType,
-                                       &data->lengthIndicator});
+    const ValueReading& reading = column->reading;
+    plan.fields.push_back(PlannedField{binding->columnIndex, DeliveryOf(*column, *data), reading.emptyIsNull,
+                                       reading.hostType, &data->lengthIndicator, reading.convert,
+                                       static_cast<std::byte*>(column->hostBuffer), column->hostBufferSize});
   }
   plan.bindings = bindings;
   plan.generation = rowset.BindingGeneration();
@@ -395,50 +399,79 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
   plan.made = true;
 }
 
-// The plan was made for this array, whose bindings still name the same columns, and no column's
-// binding has changed since.
+// The plan was made for this array, and no column's binding has changed since.
 bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t count) {
   const RecordPlan& plan = rowset.recordPlan;
-  if (!plan.made || plan.bindings != bindings || plan.fields.size() != count ||
-      plan.generation != rowset.BindingGeneration() || plan.columns != rowset.columns.data() ||
-      plan.values != rowset.values.data())
-    return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const PlannedField& field = plan.fields[i];
-    if (bindings[i] != field.binding || bindings[i]->columnIndex != field.columnIndex) return false;
-  }
-  return true;
+  return plan.made && plan.bindings == bindings && plan.fields.size() == count &&
+         plan.generation == rowset.BindingGeneration() && plan.columns == rowset.columns.data() &&
+         plan.values == rowset.values.data();
 }
 
-// The record's values by the plan: what DeliverRecord delivers, with each column's way decided.
-DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* types, uint32_t* kinds) {
+// What a planned field's delivery answers: a binding that names another column than at the plan's
+// making leaves the plan for the general way.
+enum class PlannedDelivery { Delivered, Failed, Replanned };
+
+// The record's values by the plan: what DeliverRecord delivers, with each column's way decided. Each
+// binding is checked as its value is delivered; one that no longer names its column ends the plan,
+// and DeliverRecord delivers the record again whole.
+PlannedDelivery DeliverPlannedRecord(CRowset& rowset, DbFieldBinding* const* bindings, uint16_t* nullFlags,
+                                     uint32_t* types, uint32_t* kinds, DbResult& failure) {
   const RecordPlan& plan = rowset.recordPlan;
   const auto count = static_cast<uint32_t>(plan.fields.size());
   for (uint32_t i = 0; i < count; ++i) {
     const PlannedField& field = plan.fields[i];
+    const DbFieldBinding* binding = bindings[i];
+    if (!binding || binding->columnIndex != field.columnIndex) return PlannedDelivery::Replanned;
+    if (field.delivery == RecordDelivery::ByValue) continue;
+    const SQLLEN length = *field.lengthIndicator;
+    const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
     switch (field.delivery) {
       case RecordDelivery::ByValue:
         break;
       case RecordDelivery::Direct:
-      case RecordDelivery::DirectText: {
-        const SQLLEN length = *field.lengthIndicator;
-        const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
+      case RecordDelivery::DirectText:
         nullFlags[i] = null ? 1 : 0;
         types[i] = field.hostType;
         if (field.delivery == RecordDelivery::DirectText && !null)
           EndDirectText(plan.columns[field.columnIndex], plan.values[field.columnIndex]);
         break;
-      }
       case RecordDelivery::Converted: {
+        if (null) {
+          nullFlags[i] = 1;
+          break;
+        }
+        nullFlags[i] = 0;
+        const FieldTarget target{field.hostBuffer, field.hostBufferSize, true};
+        uint32_t delivered = field.hostType;
+        switch (field.convert(plan.columns[field.columnIndex], plan.values[field.columnIndex], target,
+                              delivered)) {
+          case FieldConversion::Delivered:
+            types[i] = delivered;
+            kinds[i] = DbValueKind_HostBuffer;
+            TraceFieldValue(plan.columns[field.columnIndex], field.hostBuffer, delivered);
+            break;
+          case FieldConversion::NotRepresentable:
+            nullFlags[i] = 1;
+            break;
+          case FieldConversion::Unsupported:
+            failure = DbErr_Unexpected;
+            return PlannedDelivery::Failed;
+        }
+        break;
+      }
+      case RecordDelivery::ConvertedWhole: {
         const DbResult delivered = DeliverToHostBuffer(
             rowset, static_cast<int16_t>(field.columnIndex), plan.columns[field.columnIndex],
             plan.values[field.columnIndex], nullFlags[i], types[i], kinds[i]);
-        if (delivered != DbErr_NoError) return delivered;
+        if (delivered != DbErr_NoError) {
+          failure = delivered;
+          return PlannedDelivery::Failed;
+        }
         break;
       }
     }
   }
-  return DbErr_NoError;
+  return PlannedDelivery::Delivered;
 }
 
 }  // namespace
@@ -464,8 +497,17 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reser
   if (!found || !found->dialect) return DbErr_Unexpected;
   ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
-    if (ovdb::PlanHolds(rowset, bindings, count))
-      return ovdb::DeliverPlannedRecord(rowset, nullFlags, types, kinds);
+    if (ovdb::PlanHolds(rowset, bindings, count)) {
+      DbResult failure = DbErr_NoError;
+      switch (ovdb::DeliverPlannedRecord(rowset, bindings, nullFlags, types, kinds, failure)) {
+        case ovdb::PlannedDelivery::Delivered:
+          return DbErr_NoError;
+        case ovdb::PlannedDelivery::Failed:
+          return failure;
+        case ovdb::PlannedDelivery::Replanned:
+          break;
+      }
+    }
     const DbResult delivered =
         ovdb::DeliverRecord(*handle, rowset, bindings, count, nullFlags, types, kinds, errors);
     if (delivered == DbErr_NoError) ovdb::MakeRecordPlan(rowset, bindings, count);
