@@ -1,5 +1,6 @@
 // Fetching records and reading their values into the host's types.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -72,6 +73,23 @@ const CColumn* ReadableColumn(CRowset& rowset, int16_t index) {
   const CColumn* column = rowset.GetColumn(index);
   if (column && !column->reading.ready) rowset.PrepareReading(index);
   return column;
+}
+
+// The host's buffer zero-filled before a value is converted into it. Buffers of up to 32 bytes, which
+// hold every value but a text, take two overlapping stores instead of a call.
+inline void ZeroFill(void* buffer, uint32_t size) {
+  auto* bytes = static_cast<std::byte*>(buffer);
+  if (size >= 8 && size <= 16) {
+    const uint64_t zero = 0;
+    std::memcpy(bytes, &zero, sizeof zero);
+    std::memcpy(bytes + size - sizeof zero, &zero, sizeof zero);
+  } else if (size > 16 && size <= 32) {
+    const std::array<uint64_t, 2> zero{};
+    std::memcpy(bytes, zero.data(), sizeof zero);
+    std::memcpy(bytes + size - sizeof zero, zero.data(), sizeof zero);
+  } else {
+    std::memset(buffer, 0, size);
+  }
 }
 
 // A value the trace shows, for the one level that would show it.
@@ -213,7 +231,7 @@ DbResult ReadColumnValue(CRowset& rowset, int16_t index, const CColumn& column, 
   if (!value || size < RequiredValueSize(column, *data))
     return ReadIntoOwnMemory(column, *data, value, size, isNull, type, kind);
 
-  std::memset(value, 0, size);
+  ZeroFill(value, size);
   const FieldTarget target{static_cast<std::byte*>(value), size, false};
   const DbResult converted = ConvertInto(column, *data, target, isNull, type);
   if (converted != DbErr_NoError) return converted;
@@ -238,15 +256,80 @@ void PlanFieldRead(CRowset& rowset, int16_t index, const CColumn& column) {
   CData* data = rowset.GetData(index);
   if (!data) return;
   const ValueReading& reading = column.reading;
-  rowset.fieldReads[static_cast<std::size_t>(index)] = PlannedFieldRead{rowset.BindingGeneration(),
-                                                                        &column,
-                                                                        data,
-                                                                        reading.convert,
-                                                                        reading.hostType,
-                                                                        reading.requiredSize,
-                                                                        RouteOf(column),
-                                                                        reading.emptyIsNull,
-                                                                        reading.readsWholeBeyondBuffer};
+  PlannedFieldRead read;
+  read.generation = rowset.BindingGeneration();
+  read.column = &column;
+  read.data = data;
+  read.convert = reading.convert;
+  read.hostType = reading.hostType;
+  read.requiredSize = reading.requiredSize;
+  read.route = RouteOf(column);
+  read.emptyIsNull = reading.emptyIsNull;
+  read.readsWholeBeyondBuffer = reading.readsWholeBeyondBuffer;
+  const bool direct = read.route == FieldRoute::Direct || read.route == FieldRoute::DirectText;
+  const bool buffers = data->Buffer() && (read.route != FieldRoute::ToHostBuffer || column.hostBuffer);
+  read.quick = direct || (buffers && reading.convert && !reading.readsWholeBeyondBuffer &&
+                          ConvertsWithoutAllocating(column.sqlType));
+  rowset.fieldReads[static_cast<std::size_t>(index)] = read;
+}
+
+// The value converted by a planned routine that throws nothing into the target, its type told.
+DbResult ConvertQuickly(const PlannedFieldRead& plan, const FieldTarget& target, uint16_t& isNull,
+                        uint32_t& type, uint32_t& kind) noexcept {
+  uint32_t delivered = plan.hostType;
+  switch (plan.convert(*plan.column, *plan.data, target, delivered)) {
+    case FieldConversion::Delivered:
+      type = delivered;
+      kind = DbValueKind_HostBuffer;
+      TraceFieldValue(*plan.column, target.buffer, type);
+      return DbErr_NoError;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      break;
+  }
+  return DbErr_Unexpected;
+}
+
+// A quick plan's read, which ReadPlannedValue would make the same, without a guard. False, having
+// written nothing, for a read into memory of the driver's own, which the guarded way makes.
+bool ReadQuickly(const PlannedFieldRead& plan, void*& value, uint32_t size, uint16_t& isNull, uint32_t& type,
+                 uint32_t& kind, DbResult& answer) noexcept {
+  const CData& data = *plan.data;
+  const SQLLEN length = data.lengthIndicator;
+  const bool null = length == SQL_NULL_DATA || (length == 0 && plan.emptyIsNull);
+  switch (plan.route) {
+    case FieldRoute::Direct:
+    case FieldRoute::DirectText:
+      answer = TellDirectValue(*plan.column, data, isNull, type, kind);
+      return true;
+    case FieldRoute::ToHostBuffer:
+      // A buffer let go of since, which only a binding of the host's own makes, is refused the general way.
+      if (!data.Buffer()) return false;
+      isNull = null ? 1 : 0;
+      answer = DbErr_NoError;
+      if (!null) {
+        const FieldTarget target{static_cast<std::byte*>(plan.column->hostBuffer),
+                                 plan.column->hostBufferSize, true};
+        answer = ConvertQuickly(plan, target, isNull, type, kind);
+      }
+      return true;
+    case FieldRoute::IntoReadBuffer:
+      break;
+  }
+  if (null) {
+    isNull = 1;
+    value = nullptr;
+    answer = DbErr_NoError;
+    return true;
+  }
+  if (!value || size < plan.requiredSize || !data.Buffer()) return false;
+  isNull = 0;
+  ZeroFill(value, size);
+  answer = ConvertQuickly(plan, FieldTarget{static_cast<std::byte*>(value), size, false}, isNull, type, kind);
+  if (isNull) value = nullptr;
+  return true;
 }
 
 DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
@@ -294,7 +377,7 @@ DbResult ReadPlannedValue(CRowset& rowset, const PlannedFieldRead& plan, int16_t
   isNull = 0;
   if (!value || size < plan.requiredSize)
     return ReadIntoOwnMemory(column, data, value, size, isNull, type, kind);
-  std::memset(value, 0, size);
+  ZeroFill(value, size);
   const FieldTarget target{static_cast<std::byte*>(value), size, false};
   uint32_t delivered = plan.hostType;
   switch (plan.convert(column, data, target, delivered)) {
@@ -369,6 +452,14 @@ RecordDelivery DeliveryOf(const CColumn& column, const CData& data) {
   return straight ? RecordDelivery::Converted : RecordDelivery::ConvertedWhole;
 }
 
+// The longest text that EndDirectText leaves as the driver wrote it: one within the column's width
+// that the driver did not cut.
+SQLLEN TextBytesSeen(const ValueReading& reading) {
+  const auto usable = static_cast<SQLLEN>(reading.usableBytes);
+  const auto width = static_cast<SQLLEN>(reading.widthInCharacters) * static_cast<SQLLEN>(sizeof(DbChar));
+  return reading.widthInCharacters > 0 ? std::min(usable, width) : usable;
+}
+
 // The plan of the array, after a record that DeliverRecord delivered whole; an array with a binding
 // that it would refuse, or memory that runs out, leaves none, and its records go the general way.
 void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) noexcept {
@@ -390,7 +481,8 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
     const ValueReading& reading = column->reading;
     plan.fields.push_back(PlannedField{binding->columnIndex, DeliveryOf(*column, *data), reading.emptyIsNull,
                                        reading.hostType, &data->lengthIndicator, reading.convert,
-                                       static_cast<std::byte*>(column->hostBuffer), column->hostBufferSize});
+                                       TextBytesSeen(reading), static_cast<std::byte*>(column->hostBuffer),
+                                       column->hostBufferSize});
   }
   plan.bindings = bindings;
   plan.generation = rowset.BindingGeneration();
@@ -432,7 +524,8 @@ PlannedDelivery DeliverPlannedRecord(CRowset& rowset, DbFieldBinding* const* bin
       case RecordDelivery::DirectText:
         nullFlags[i] = null ? 1 : 0;
         types[i] = field.hostType;
-        if (field.delivery == RecordDelivery::DirectText && !null)
+        if (field.delivery == RecordDelivery::DirectText && !null &&
+            (length == SQL_NO_TOTAL || length > field.textBytesSeen))
           EndDirectText(plan.columns[field.columnIndex], plan.values[field.columnIndex]);
         break;
       case RecordDelivery::Converted: {
@@ -472,6 +565,19 @@ PlannedDelivery DeliverPlannedRecord(CRowset& rowset, DbFieldBinding* const* bin
     }
   }
   return PlannedDelivery::Delivered;
+}
+
+// The reads that the quick way leaves: those that may throw, and each column's first read.
+[[gnu::noinline]] DbResult ReadFieldValueGuarded(const DbRowsetHandle& handle, CRowset& rowset,
+                                                 const DbFieldBinding& binding, const PlannedFieldRead* plan,
+                                                 void*& value, uint32_t size, uint16_t& isNull,
+                                                 uint32_t& type, uint32_t& kind, DbErrorInfo** errors) {
+  return Guarded(DbErr_DatabaseFailure, handle.GetLocale(), errors, [&] {
+    if (plan)
+      return ReadPlannedValue(rowset, *plan, static_cast<int16_t>(binding.columnIndex), value, size, isNull,
+                              type, kind);
+    return ReadFieldValue(handle, rowset, binding, value, size, isNull, type, kind, errors);
+  });
 }
 
 }  // namespace
@@ -521,12 +627,12 @@ DbResult DbReadFieldValue(DbRowsetHandle* handle, const DbFieldBinding* binding,
   if (!handle || !binding || !value || !isNull || !type || !kind) return DbErr_InvalidArgument;
   ovdb::CRowset* rowset = handle->Rowset();
   if (!rowset) return ovdb::Refuse(*handle, DbErr_Unexpected, ovdb::Text::RowsetClosed, errors);
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
-    if (binding->bound != 0) {
-      if (const ovdb::PlannedFieldRead* plan = rowset->PlannedReadOf(binding->columnIndex))
-        return ovdb::ReadPlannedValue(*rowset, *plan, static_cast<int16_t>(binding->columnIndex), *value,
-                                      size, *isNull, *type, *kind);
-    }
-    return ovdb::ReadFieldValue(*handle, *rowset, *binding, *value, size, *isNull, *type, *kind, errors);
-  });
+  const ovdb::PlannedFieldRead* plan =
+      binding->bound != 0 ? rowset->PlannedReadOf(binding->columnIndex) : nullptr;
+  if (plan && plan->quick) {
+    DbResult answer = DbErr_NoError;
+    if (ovdb::ReadQuickly(*plan, *value, size, *isNull, *type, *kind, answer)) return answer;
+  }
+  return ovdb::ReadFieldValueGuarded(*handle, *rowset, *binding, plan, *value, size, *isNull, *type, *kind,
+                                     errors);
 }

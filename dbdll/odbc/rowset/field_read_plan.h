@@ -39,6 +39,10 @@ struct PlannedFieldRead {
   bool emptyIsNull = false;
   // A value cut at the end of the column's buffer is read again whole, which the general way does.
   bool readsWholeBeyondBuffer = false;
+  // Nothing that the read does may throw, so that it needs no guard: a value written straight into
+  // the host's buffer, or one converted by a routine that allocates nothing and is never read again
+  // whole. A read into memory of the driver's own is never quick.
+  bool quick = false;
 };
 
 }  // namespace ovdb

@@ -40,6 +40,9 @@ struct PlannedField {
   uint32_t hostType = DbValueType_Unset;
   const SQLLEN* lengthIndicator = nullptr;
   FieldConverter convert = nullptr;
+  // A text written straight into the host's buffer is looked at only when its length is beyond
+  // these bytes, its width or what the buffer holds, or unknown.
+  SQLLEN textBytesSeen = 0;
   // The host's buffer that a converted value goes to.
   std::byte* hostBuffer = nullptr;
   uint32_t hostBufferSize = 0;
