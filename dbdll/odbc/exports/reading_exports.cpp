@@ -465,8 +465,10 @@ SQLLEN TextBytesSeen(const ValueReading& reading) {
 void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) noexcept {
   RecordPlan& plan = rowset.recordPlan;
   plan.made = false;
+  plan.columnIndexes.clear();
   plan.fields.clear();
   try {
+    plan.columnIndexes.reserve(count);
     plan.fields.reserve(count);
   } catch (...) {
     return;
@@ -478,8 +480,11 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
     const CColumn* column = rowset.GetColumn(index);
     const CData* data = rowset.GetData(index);
     if (!column || !data || !column->reading.ready) return;
+    plan.columnIndexes.push_back(binding->columnIndex);
+    const RecordDelivery delivery = DeliveryOf(*column, *data);
+    if (delivery == RecordDelivery::ByValue) continue;
     const ValueReading& reading = column->reading;
-    plan.fields.push_back(PlannedField{binding->columnIndex, DeliveryOf(*column, *data), reading.emptyIsNull,
+    plan.fields.push_back(PlannedField{i, binding->columnIndex, delivery, reading.emptyIsNull,
                                        reading.hostType, &data->lengthIndicator, reading.convert,
                                        TextBytesSeen(reading), static_cast<std::byte*>(column->hostBuffer),
                                        column->hostBufferSize});
@@ -491,30 +496,27 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
   plan.made = true;
 }
 
-// The plan was made for this array, and no column's binding has changed since.
+// The plan was made for this array, whose bindings name the same columns still, and no column's
+// binding has changed since.
 bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t count) {
   const RecordPlan& plan = rowset.recordPlan;
-  return plan.made && plan.bindings == bindings && plan.fields.size() == count &&
-         plan.generation == rowset.BindingGeneration() && plan.columns == rowset.columns.data() &&
-         plan.values == rowset.values.data();
+  if (!plan.made || plan.bindings != bindings || plan.columnIndexes.size() != count ||
+      plan.generation != rowset.BindingGeneration() || plan.columns != rowset.columns.data() ||
+      plan.values != rowset.values.data())
+    return false;
+  const uint32_t* columnIndexes = plan.columnIndexes.data();
+  for (uint32_t i = 0; i < count; ++i) {
+    const DbFieldBinding* binding = bindings[i];
+    if (!binding || binding->columnIndex != columnIndexes[i]) return false;
+  }
+  return true;
 }
 
-// What a planned field's delivery answers: a binding that names another column than at the plan's
-// making leaves the plan for the general way.
-enum class PlannedDelivery { Delivered, Failed, Replanned };
-
-// The record's values by the plan: what DeliverRecord delivers, with each column's way decided. Each
-// binding is checked as its value is delivered; one that no longer names its column ends the plan,
-// and DeliverRecord delivers the record again whole.
-PlannedDelivery DeliverPlannedRecord(CRowset& rowset, DbFieldBinding* const* bindings, uint16_t* nullFlags,
-                                     uint32_t* types, uint32_t* kinds, DbResult& failure) {
+// The record's values by the plan: what DeliverRecord delivers, with each column's way decided.
+DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* types, uint32_t* kinds) {
   const RecordPlan& plan = rowset.recordPlan;
-  const auto count = static_cast<uint32_t>(plan.fields.size());
-  for (uint32_t i = 0; i < count; ++i) {
-    const PlannedField& field = plan.fields[i];
-    const DbFieldBinding* binding = bindings[i];
-    if (!binding || binding->columnIndex != field.columnIndex) return PlannedDelivery::Replanned;
-    if (field.delivery == RecordDelivery::ByValue) continue;
+  for (const PlannedField& field : plan.fields) {
+    const uint32_t i = field.slot;
     const SQLLEN length = *field.lengthIndicator;
     const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
     switch (field.delivery) {
@@ -547,8 +549,7 @@ PlannedDelivery DeliverPlannedRecord(CRowset& rowset, DbFieldBinding* const* bin
             nullFlags[i] = 1;
             break;
           case FieldConversion::Unsupported:
-            failure = DbErr_Unexpected;
-            return PlannedDelivery::Failed;
+            return DbErr_Unexpected;
         }
         break;
       }
@@ -556,15 +557,12 @@ PlannedDelivery DeliverPlannedRecord(CRowset& rowset, DbFieldBinding* const* bin
         const DbResult delivered = DeliverToHostBuffer(
             rowset, static_cast<int16_t>(field.columnIndex), plan.columns[field.columnIndex],
             plan.values[field.columnIndex], nullFlags[i], types[i], kinds[i]);
-        if (delivered != DbErr_NoError) {
-          failure = delivered;
-          return PlannedDelivery::Failed;
-        }
+        if (delivered != DbErr_NoError) return delivered;
         break;
       }
     }
   }
-  return PlannedDelivery::Delivered;
+  return DbErr_NoError;
 }
 
 // The reads that the quick way leaves: those that may throw, and each column's first read.
@@ -603,17 +601,8 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reser
   if (!found || !found->dialect) return DbErr_Unexpected;
   ovdb::CRowset& rowset = *found;
   return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
-    if (ovdb::PlanHolds(rowset, bindings, count)) {
-      DbResult failure = DbErr_NoError;
-      switch (ovdb::DeliverPlannedRecord(rowset, bindings, nullFlags, types, kinds, failure)) {
-        case ovdb::PlannedDelivery::Delivered:
-          return DbErr_NoError;
-        case ovdb::PlannedDelivery::Failed:
-          return failure;
-        case ovdb::PlannedDelivery::Replanned:
-          break;
-      }
-    }
+    if (ovdb::PlanHolds(rowset, bindings, count))
+      return ovdb::DeliverPlannedRecord(rowset, nullFlags, types, kinds);
     const DbResult delivered =
         ovdb::DeliverRecord(*handle, rowset, bindings, count, nullFlags, types, kinds, errors);
     if (delivered == DbErr_NoError) ovdb::MakeRecordPlan(rowset, bindings, count);

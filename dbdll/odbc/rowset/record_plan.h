@@ -32,7 +32,10 @@ enum class RecordDelivery : uint8_t {
   ConvertedWhole,
 };
 
+// A binding whose column's value the record delivers.
 struct PlannedField {
+  // Its place in the host's array.
+  uint32_t slot = 0;
   uint32_t columnIndex = 0;
   RecordDelivery delivery = RecordDelivery::ByValue;
   // The column's reading facts that a delivery needs.
@@ -54,6 +57,9 @@ struct RecordPlan {
   uint64_t generation = 0;
   const CColumn* columns = nullptr;
   const CData* values = nullptr;
+  // The column that each binding of the array names.
+  std::vector<uint32_t> columnIndexes;
+  // The bindings whose values the record delivers; the host reads the others by value.
   std::vector<PlannedField> fields;
   bool made = false;
 };
