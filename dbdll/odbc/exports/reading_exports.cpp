@@ -396,9 +396,11 @@ DbResult ReadPlannedValue(CRowset& rowset, const PlannedFieldRead& plan, int16_t
   return DbErr_Unexpected;
 }
 
-// The record after the one read before, for both record exports.
+// The record after the one read before, for both record exports; once it is read, the delivery of
+// its values runs under the same guard.
+template <typename Delivery>
 DbResult ReadRecord(DbRowsetHandle* handle, int32_t direction, const DbReadOptions* options,
-                    DbErrorInfo** errors) {
+                    DbErrorInfo** errors, Delivery&& deliver) {
   if (!handle) return DbErr_InvalidArgument;
   if (!options) return Refuse(*handle, DbErr_InvalidArgument, Text::ReadOptionsMissing, errors);
   CRowset* rowset = handle->Rowset();
@@ -407,10 +409,11 @@ DbResult ReadRecord(DbRowsetHandle* handle, int32_t direction, const DbReadOptio
     return Refuse(*handle, DbErr_Unexpected, Text::ReadDirectionUnknown, errors);
   if (direction != DbReadDirection_First && direction != DbReadDirection_Next)
     return Refuse(*handle, DbErr_NotSupported, Text::ReadDirectionNotSupported, errors);
-  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     const DbResult fetched = FetchRecord(*rowset, direction, *options);
     if (fetched == DbErr_FetchFailed) return Refuse(*handle, fetched, Text::FirstRecordNotFetched, errors);
-    return fetched;
+    if (fetched != DbErr_NoError) return fetched;
+    return deliver(*rowset);
   });
 }
 
@@ -583,7 +586,7 @@ DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* ty
 
 DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                       const DbReadOptions* options, DbErrorInfo** errors) {
-  return ovdb::ReadRecord(handle, direction, options, errors);
+  return ovdb::ReadRecord(handle, direction, options, errors, [](ovdb::CRowset&) { return DbErr_NoError; });
 }
 
 DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
@@ -595,12 +598,8 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reser
     if (!handle) return DbErr_InvalidArgument;
     return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::ReadBindingsMissing, errors);
   }
-  const DbResult fetched = ovdb::ReadRecord(handle, direction, options, errors);
-  if (fetched != DbErr_NoError) return fetched;
-  ovdb::CRowset* const found = handle->Rowset();
-  if (!found || !found->dialect) return DbErr_Unexpected;
-  ovdb::CRowset& rowset = *found;
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::ReadRecord(handle, direction, options, errors, [&](ovdb::CRowset& rowset) -> DbResult {
+    if (!rowset.dialect) return DbErr_Unexpected;
     if (ovdb::PlanHolds(rowset, bindings, count))
       return ovdb::DeliverPlannedRecord(rowset, nullFlags, types, kinds);
     const DbResult delivered =
