@@ -269,7 +269,7 @@ void PlanFieldRead(CRowset& rowset, int16_t index, const CColumn& column) {
   const bool direct = read.route == FieldRoute::Direct || read.route == FieldRoute::DirectText;
   const bool buffers = data->Buffer() && (read.route != FieldRoute::ToHostBuffer || column.hostBuffer);
   read.quick = direct || (buffers && reading.convert && !reading.readsWholeBeyondBuffer &&
-                          ConvertsWithoutAllocating(column.sqlType));
+                          ConvertsWithoutAllocating(column.sqlType, column.cType));
   rowset.fieldReads[static_cast<std::size_t>(index)] = read;
 }
 

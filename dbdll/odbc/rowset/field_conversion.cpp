@@ -626,9 +626,10 @@ Delivery DeliveryOf(SQLSMALLINT sqlType) {
 
 }  // namespace
 
-bool ConvertsWithoutAllocating(SQLSMALLINT sqlType) {
+bool ConvertsWithoutAllocating(SQLSMALLINT sqlType, SQLSMALLINT cType) {
   const Delivery delivery = DeliveryOf(sqlType);
-  return delivery != Delivery::Decimal && delivery != Delivery::Currency;
+  const bool exact = delivery == Delivery::Decimal || delivery == Delivery::Currency;
+  return !exact || cType == SQL_C_DOUBLE || cType == SQL_C_FLOAT;
 }
 
 FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType) {
