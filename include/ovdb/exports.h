@@ -226,9 +226,12 @@ OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                     const DbReadOptions* options, DbErrorInfo** errors);
 
-/* DbReadRecord, then for each of count bindings its value where the host bound a buffer: null flag,
-   type and (for converted values) kind. Answers as DbReadRecord, or the first failing
-   DbReadFieldValue answer. */
+/* DbReadRecord, then for each of count bindings whose column the record delivers into the host's
+   buffer (*bound 1) its null flag and type. A value converted into that buffer also has its kind
+   (DbValueKind_HostBuffer); for a value the driver writes there directly the kinds entry is not
+   written, and for a converted value that is NULL neither its type nor its kind is. The entries of
+   the other bindings are left alone. Answers as DbReadRecord, or the first failing DbReadFieldValue
+   answer. */
 OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                       const DbReadOptions* options, DbFieldBinding** bindings,
                                       uint32_t* reserved2, uint32_t* reserved3, uint32_t count,
@@ -251,8 +254,10 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    there, also where the driver writes it straight in (*bound 1): *kind is DbValueKind_HostBuffer
    whatever *value points to. A value
    that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
-   hundredfold no double holds) is NULL. Answers 0; 500 after the last record; 12 for a null handle or
-   binding; 11; 10; 1 with the server's chain. */
+   hundredfold no double holds) is NULL. Answers 0; 500 after the last record; 11 with a chain that says
+   why before the first record of a statement of the driver's (one attached with DbAttachToRowset is
+   read where the host's own fetch left it); 12 for a null handle or binding; 11; 10; 1 with the
+   server's chain. */
 OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
                                         uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
                                         uint16_t* isNull, uint32_t* type, uint32_t* kind,

@@ -216,3 +216,69 @@ TEST(RecordArray, AFieldReadFollowsItsColumnsBindingBetweenRecords) {
 
 }  // namespace
 }  // namespace ovdb::query_testing
+
+namespace ovdb::query_testing {
+namespace {
+
+// The entries that a record read writes into the host's arrays, on the first record and on the
+// records after it, which a plan reads: a value written straight into the host's buffer has its null
+// flag and type and no kind, a converted one also its kind, a converted NULL only its null flag, and
+// a column read by value nothing at all.
+TEST(RecordArray, WritesTheEntriesOfTheColumnsItDeliversAndNoOthers) {
+  QuerySession session(kSqlite);
+  ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
+  session.Run(u"DROP TABLE IF EXISTS record_entries");
+  session.Run(u"CREATE TABLE record_entries (id integer, name varchar(10), amount double, price double)");
+  session.Run(
+      u"INSERT INTO record_entries VALUES (1, 'one', 1.5, 10), (NULL, NULL, NULL, 20), (3, 'three', 3.5, "
+      u"30)");
+  Rowset rowset = session.Open(u"SELECT id, name, amount, price FROM record_entries ORDER BY price");
+  ASSERT_TRUE(rowset);
+  uint32_t count = 0;
+  DbFieldInfo** fields = nullptr;
+  ASSERT_EQ(DbFetchRowsetFields(rowset.get(), &count, &fields, nullptr), 0u);
+  const uint32_t textBytes = fields[1]->nBytesInField;
+  DbFreeFieldList(count, fields);
+  HostColumn id(rowset.get(), 1, DbValueType_Int32, sizeof(int32_t));
+  HostColumn name(rowset.get(), 2, DbValueType_String, textBytes);
+  HostColumn amount(rowset.get(), 3, DbValueType_Double, sizeof(double));
+  const Binding price = Bind(rowset.get(), 4);
+  std::vector<DbFieldBinding*> bindings{id.binding.get(), name.binding.get(), amount.binding.get(),
+                                        price.get()};
+
+  constexpr uint32_t kLeft = 777;
+  constexpr uint32_t kHost = DbValueKind_HostBuffer;
+  struct Entries {
+    std::vector<uint16_t> nullFlags;
+    std::vector<uint32_t> types;
+    std::vector<uint32_t> kinds;
+  };
+  const Entries expected[] = {
+      {{0, 0, 0, 7},
+       {DbValueType_Int32, DbValueType_String, DbValueType_Double, kLeft},
+       {kLeft, kLeft, kHost, kLeft}},
+      {{1, 1, 1, 7}, {DbValueType_Int32, DbValueType_String, kLeft, kLeft}, {kLeft, kLeft, kLeft, kLeft}},
+      {{0, 0, 0, 7},
+       {DbValueType_Int32, DbValueType_String, DbValueType_Double, kLeft},
+       {kLeft, kLeft, kHost, kLeft}},
+  };
+  for (const Entries& record : expected) {
+    SCOPED_TRACE(&record - expected);
+    Entries read{std::vector<uint16_t>(4, 7), std::vector<uint32_t>(4, kLeft),
+                 std::vector<uint32_t>(4, kLeft)};
+    const DbReadOptions options{0, 1, 0};
+    ASSERT_EQ(
+        DbReadRecordEx(rowset.get(), DbReadDirection_Next, nullptr, &options, bindings.data(), nullptr,
+                       nullptr, 4, read.nullFlags.data(), read.types.data(), read.kinds.data(), nullptr),
+        0u);
+    EXPECT_EQ(read.nullFlags, record.nullFlags);
+    EXPECT_EQ(read.types, record.types);
+    EXPECT_EQ(read.kinds, record.kinds);
+  }
+  EXPECT_EQ(id.Integer(), 3);
+  EXPECT_EQ(name.Text(), u"three");
+  EXPECT_EQ(amount.Number(), 350.0);
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing
