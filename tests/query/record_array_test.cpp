@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,44 @@ TEST(RecordArray, WritesTheEntriesOfTheColumnsItDeliversAndNoOthers) {
   EXPECT_EQ(id.Integer(), 3);
   EXPECT_EQ(name.Text(), u"three");
   EXPECT_EQ(amount.Number(), 350.0);
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing
+
+namespace ovdb::query_testing {
+namespace {
+
+// A column bound both to a buffer of the host's and to one of the driver's, in either order, by two
+// bindings: every record's value reaches the host's buffer while that binding lasts, and the driver's
+// once it is released.
+TEST(RecordArray, AColumnBoundTwiceReadsEachRecordWhicheverBindingCameFirst) {
+  QuerySession session(kSqlite);
+  ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
+  session.Run(u"DROP TABLE IF EXISTS bound_twice");
+  session.Run(u"CREATE TABLE bound_twice (id integer)");
+  session.Run(u"INSERT INTO bound_twice VALUES (1), (2), (3)");
+  for (const bool hostFirst : {false, true}) {
+    SCOPED_TRACE(hostFirst ? "the host's buffer first" : "the driver's buffer first");
+    Rowset rowset = session.Open(u"SELECT id FROM bound_twice ORDER BY id");
+    ASSERT_TRUE(rowset);
+    Binding own;
+    if (!hostFirst) own = Bind(rowset.get(), 1);
+    auto host = std::make_unique<HostColumn>(rowset.get(), 1, DbValueType_Int32, sizeof(int32_t));
+    if (hostFirst) own = Bind(rowset.get(), 1);
+    std::vector<DbFieldBinding*> bindings{host->binding.get()};
+    for (int32_t id = 1; id <= 2; ++id) {
+      ASSERT_EQ(Read(rowset.get(), bindings).result, 0u);
+      EXPECT_EQ(host->Integer(), id);
+      const ReadValue value = query_testing::Read(rowset.get(), own.get(), 16);
+      EXPECT_EQ(value.result, 0u);
+      EXPECT_EQ(value.kind, static_cast<uint32_t>(DbValueKind_HostBuffer));
+      EXPECT_EQ(host->Integer(), id);
+    }
+    host.reset();
+    ASSERT_EQ(Fetch(rowset.get()), 0u);
+    EXPECT_TRUE(query_testing::Read(rowset.get(), own.get(), 16).bytes == BytesOf(int32_t{3}));
+  }
 }
 
 }  // namespace

@@ -113,11 +113,19 @@ bool CRowset::CanBindColumn(int16_t index) const {
 
 void CRowset::BindColumn(int16_t index) {
   CColumn& column = ColumnAt(index);
-  CData& data = values[static_cast<std::size_t>(index)];
   dialect->ChooseBinding(column);
   PrepareReading(index);
   if (!AllocateColumnBuffer(index)) return;
   NoteBound(column.ordinal);
+  // The driver goes on writing a column bound straight into the host's buffer there; the column's
+  // own buffer takes over when the host lets go of it.
+  if (column.boundDirectly) return;
+  BindOwnBuffer(index);
+}
+
+void CRowset::BindOwnBuffer(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  CData& data = values[static_cast<std::size_t>(index)];
   if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
     throw MakeStatementError();
   if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
@@ -202,8 +210,19 @@ void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
   if (!column || !column->boundToHost) return;
   ++bindingGeneration_;
   if (column->boundDirectly && api && statement != SQL_NULL_HSTMT) {
+    // A column that a binding of the driver's own buffer reads too is fetched into that buffer again,
+    // so that its reads do not find the value of the record before.
+    const CData& data = values[static_cast<std::size_t>(index)];
+    bool ownBuffer = data.Buffer() && data.Size() == column->bindSize;
     try {
-      if (!Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
+      if (ownBuffer) BindOwnBuffer(index);
+    } catch (...) {
+      Trace(TraceLevel::Failure, u"Fail to bind a column to its own buffer again");
+      ownBuffer = false;
+    }
+    try {
+      if (!ownBuffer &&
+          !Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
                                      static_cast<SQLUSMALLINT>(column->cType), nullptr, 0, nullptr)))
         Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
     } catch (...) {

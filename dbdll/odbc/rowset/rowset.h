@@ -272,6 +272,8 @@ class CRowset {
   void EndAsynchronousMode();
   void CloseCursor();
   void FreeStatement();
+  // Binds the column's own buffer, which it has, as its C type and size say.
+  void BindOwnBuffer(int16_t index);
   // Remembers that the statement holds addresses of the column's buffers.
   void NoteBound(SQLSMALLINT ordinal);
   // Unbinds every column this rowset bound, so that a statement that outlives the rowset (the host's)
