@@ -321,3 +321,29 @@ TEST(RecordArray, AColumnBoundTwiceReadsEachRecordWhicheverBindingCameFirst) {
 
 }  // namespace
 }  // namespace ovdb::query_testing
+
+namespace ovdb::query_testing {
+namespace {
+
+// A binding record of the host's own that says its column is not bound, on a column that is: the
+// read takes the value that the fetch wrote, and leaves the buffer that the driver writes the next
+// records into where it is.
+TEST(RecordArray, ABindingThatCallsABoundColumnUnboundReadsWhatTheFetchWrote) {
+  QuerySession session(kSqlite);
+  ASSERT_TRUE(session.LoggedOn()) << ToUtf8(session.LogonErrors());
+  session.Run(u"DROP TABLE IF EXISTS unbound_record");
+  session.Run(u"CREATE TABLE unbound_record (name varchar(10))");
+  session.Run(u"INSERT INTO unbound_record VALUES ('one'), ('two'), ('three')");
+  Rowset rowset = session.Open(u"SELECT name FROM unbound_record");
+  ASSERT_TRUE(rowset);
+  const Binding own = Bind(rowset.get(), 1);
+  const DbFieldBinding unbound{0, 0};
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  EXPECT_TRUE(query_testing::Read(rowset.get(), &unbound, 64).bytes == TextBytes(u"one"));
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  EXPECT_TRUE(query_testing::Read(rowset.get(), own.get(), 64).bytes == TextBytes(u"two"));
+  EXPECT_TRUE(query_testing::Read(rowset.get(), &unbound, 64).bytes == TextBytes(u"two"));
+}
+
+}  // namespace
+}  // namespace ovdb::query_testing

@@ -126,8 +126,10 @@ void CRowset::BindColumn(int16_t index) {
 void CRowset::BindOwnBuffer(int16_t index) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
+  column.boundToOwnBuffer = false;
   if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
     throw MakeStatementError();
+  column.boundToOwnBuffer = true;
   if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
     throw MakeStatementError();
 }
@@ -177,6 +179,7 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
                                              static_cast<SQLUSMALLINT>(column.cType), request.hostBuffer,
                                              static_cast<int32_t>(column.bindSize), &data.lengthIndicator);
     if (Succeeded(direct)) {
+      column.boundToOwnBuffer = false;
       column.boundToHost = true;
       column.boundDirectly = true;
       column.hostBuffer = request.hostBuffer;
@@ -191,18 +194,12 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
     return false;
   }
   NoteBound(column.ordinal);
-  if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
-    throw MakeStatementError();
-  bool bound = false;
-  if (choice.converted) {
-    column.boundToHost = true;
-    column.hostBuffer = request.hostBuffer;
-    column.hostBufferSize = request.hostBufferSize;
-    bound = true;
-  }
-  if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
-    throw MakeStatementError();
-  return bound;
+  BindOwnBuffer(index);
+  if (!choice.converted) return false;
+  column.boundToHost = true;
+  column.hostBuffer = request.hostBuffer;
+  column.hostBufferSize = request.hostBufferSize;
+  return true;
 }
 
 void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
@@ -257,6 +254,7 @@ bool CRowset::AllocateColumnBuffer(int16_t index) {
     return data.Allocate(column.bindSize);
   } catch (...) {
     // The former buffer is gone; a column bound to it must not be written at the next fetch.
+    columns[static_cast<std::size_t>(index)].boundToOwnBuffer = false;
     api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column.ordinal),
                     static_cast<SQLUSMALLINT>(column.cType), nullptr, 0, nullptr);
     throw;

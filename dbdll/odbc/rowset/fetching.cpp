@@ -75,6 +75,8 @@ void CRowset::CheckFetchResult(SQLRETURN result) {
 void CRowset::GetColumnData(int16_t index) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
+  // The fetch has written the value of a bound column, and the driver holds its buffer's address.
+  if (column.boundToOwnBuffer || column.boundDirectly) return;
   dialect->ChooseBindingEx(column, hasLongColumn);
   // A dialect may read the column with another C type than it was bound or last read with.
   if (!column.reading.WorkedOutFor(column.cType, column.bindSize)) PrepareReading(index);
