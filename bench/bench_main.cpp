@@ -119,19 +119,29 @@ std::string Milliseconds(const RatioReporter& report, const DatabaseRun& run, co
 }
 
 // The driver's own instructions a row: its read's count less the bare loop's, over the rows read.
-std::string InstructionsPerRow(const std::map<std::string, uint64_t>& counts, const DatabaseRun& run,
+std::string InstructionsPerRow(const std::map<std::string, InstructionCount>& counts, const DatabaseRun& run,
                                const char* variant) {
   const auto read = counts.find(run.Name(variant));
   const auto bare = counts.find(run.Name(kBareFetch));
   if (read == counts.end() || bare == counts.end()) return "-";
-  const double own = static_cast<double>(read->second) - static_cast<double>(bare->second);
+  const double own = static_cast<double>(read->second.total) - static_cast<double>(bare->second.total);
   char text[32];
   std::snprintf(text, sizeof text, "%.0f", own / kShortRows);
   return text;
 }
 
+// The instructions of the driver's library alone a row, which the bare loop does not run.
+std::string LibraryInstructionsPerRow(const std::map<std::string, InstructionCount>& counts,
+                                      const DatabaseRun& run, const char* variant) {
+  const auto read = counts.find(run.Name(variant));
+  if (read == counts.end()) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", static_cast<double>(read->second.driver) / kShortRows);
+  return text;
+}
+
 void PrintRatios(const RatioReporter& report, const std::deque<DatabaseRun>& runs,
-                 const std::map<std::string, uint64_t>& counts) {
+                 const std::map<std::string, InstructionCount>& counts) {
   std::printf(
       "\nClient CPU time in ms (fastest repetition), its ratio to the bare loop of the same run, and the "
       "driver's own instructions a row (callgrind)\n");
@@ -153,7 +163,19 @@ void PrintRatios(const RatioReporter& report, const std::deque<DatabaseRun>& run
         Ratio(report, run, kLongBinary, kBareLongBinary, kLongLimit).c_str());
   }
   std::printf("limits: bound %.2f, fields %.2f, long values %.2f\n", kBoundLimit, kFieldLimit, kLongLimit);
-  if (counts.empty()) std::printf("no instruction counts: run under ./dev bench, which counts them first\n");
+  if (counts.empty()) {
+    std::printf("no instruction counts: run under ./dev bench, which counts them first\n");
+    return;
+  }
+  // The difference to the bare loop moves with the ODBC driver's and the C library's work, which
+  // differs with the C types and from run to run; the library's own count does not.
+  std::printf(
+      "\nInstructions a row in the driver's library alone (the host's loop and the ODBC driver aside)\n");
+  std::printf("%-11s %9s %9s\n", "database", "bound", "fields");
+  for (const DatabaseRun& run : runs)
+    std::printf("%-11s %9s %9s\n", run.database.name.c_str(),
+                LibraryInstructionsPerRow(counts, run, kBoundRecords).c_str(),
+                LibraryInstructionsPerRow(counts, run, kEveryField).c_str());
 }
 
 // Under callgrind: each read of the short table once, counted, after a read that brings the
@@ -254,7 +276,8 @@ int Run(int argc, char** argv) {
   benchmark::Shutdown();
 
   PrintRatios(report, runs,
-              countsFolder.empty() ? std::map<std::string, uint64_t>{} : ReadInstructionCounts(countsFolder));
+              countsFolder.empty() ? std::map<std::string, InstructionCount>{}
+                                   : ReadInstructionCounts(countsFolder, "ovdb_odbc"));
   if (catalog) PrintCatalogRatios(report, *catalog);
   PrintMemory(runs, residentBefore, residentAfter);
   for (const auto& [name, why] : report.Failures())

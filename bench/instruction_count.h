@@ -3,12 +3,13 @@
 // process read the hardware counters, so `./dev bench` runs the benchmark a first time under callgrind with
 // collection off: each counted read turns collection on around itself and dumps the count under its
 // name. The timed run then reads those dumps back and prints the driver's own instructions a row
-// beside its ratios.
+// beside its ratios, and those of the driver's library alone.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace ovdb::bench {
 
@@ -28,8 +29,17 @@ class CountedSection {
   std::string name_;
 };
 
+// A section's instructions: all of them, and those of the driver's library alone, which neither
+// the ODBC driver nor the C library moves from run to run.
+struct InstructionCount {
+  uint64_t total = 0;
+  uint64_t driver = 0;
+};
+
 // The instructions of every section dumped into the callgrind output files of the folder, by the
-// section's name; empty when the folder holds none.
-std::map<std::string, uint64_t> ReadInstructionCounts(const std::string& folder);
+// section's name; empty when the folder holds none. The driver's are those of the object whose file
+// name holds driverLibrary.
+std::map<std::string, InstructionCount> ReadInstructionCounts(const std::string& folder,
+                                                              std::string_view driverLibrary);
 
 }  // namespace ovdb::bench

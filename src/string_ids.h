@@ -111,7 +111,7 @@ enum class Text : uint32_t {
   ReadDirectionUnknown = 84,
   // A read in a direction other than forward.
   ReadDirectionNotSupported = 85,
-  // A read of the first record that asks not to fetch it.
+  // A read of the first record that asks not to fetch it, and a value read before any record was.
   FirstRecordNotFetched = 86,
   // A read without its options.
   ReadOptionsMissing = 87,

@@ -54,7 +54,7 @@ inline int32_t GregorianJulianDay(int32_t year, uint32_t month, uint32_t day) {
 // formula's way.
 int32_t MakeJulianDayOfAnyYear(int16_t year, uint16_t month, uint16_t day);
 inline int32_t MakeJulianDay(int16_t year, uint16_t month, uint16_t day) {
-  constexpr uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year <= GregorianReformYear || month == 0 || month > 12 || day == 0)
     return MakeJulianDayOfAnyYear(year, month, day);
   const unsigned days = month == 2 && IsLeapYear(year) ? 29u : kDaysInMonth[month - 1];

@@ -206,13 +206,14 @@ OVDB_EXTERN_C DbResult DbFreeFieldList(uint32_t count, DbFieldInfo** fields);
    a binary column bound to a text buffer, and for a double buffer of 8 bytes on a double, 64-bit
    integer, NUMERIC, DECIMAL or currency column, which receives the value times 100 (a double column
    bound as itself too); an integer of 32 bits or fewer is never converted. It is 0 for a long column
-   and for any column beside one. A column bound again (into another buffer, its own or the host's)
-   moves there: the earlier binding's buffer is no longer written, and DbReadFieldValue through that
-   binding reads the value by value. The binding record's `bound` says something else (see
-   DbFieldBinding). Answers 0; 12 for a null handle or request, and from DbBindToFieldEx for a null
-   bound, which makes no binding (*binding null), since the host could not tell how to read the
-   column; 400 when no column has that name or number, or the statement has no result with columns; 1
-   with the server's chain; 10. */
+   and for any column beside one. A column bound again into another buffer of the host's moves there:
+   the earlier binding's buffer is no longer written. Bound again without one, it stays where it is.
+   Any binding of a column but the one that gave it its buffer reads it by value, with
+   DbReadFieldValue into the read's buffer, and DbReadRecordEx leaves its entries. The binding
+   record's `bound` says something else (see DbFieldBinding). Answers 0; 12 for a null handle or
+   request, and from DbBindToFieldEx for a null bound, which makes no binding (*binding null), since
+   the host could not tell how to read the column; 400 when no column has that name or number, or the
+   statement has no result with columns; 1 with the server's chain; 10. */
 OVDB_EXTERN_C DbResult DbBindToFieldEx(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
                                        uint16_t* bound, DbFieldBinding** binding, DbErrorInfo** errors);
 OVDB_EXTERN_C DbResult DbBindToField(DbRowsetHandle* rowset, const DbFieldBindingRequest* request,
@@ -233,11 +234,14 @@ OVDB_EXTERN_C DbResult DbFreeFieldBinding(DbFieldBinding* binding);
 OVDB_EXTERN_C DbResult DbReadRecord(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                     const DbReadOptions* options, DbErrorInfo** errors);
 
-/* DbReadRecord, then for each of count bindings its value where the host bound a buffer: null flag,
-   type and (for converted values) kind. A converted value goes into the host's buffer only for the
-   bindings in the array. Answers as DbReadRecord, or the first failing DbReadFieldValue answer; 12 for
-   a null array; 12 for a null binding in it and 11 for one that was released or is another rowset's,
-   which is not read (after the fetch: that record is passed over). */
+/* DbReadRecord, then for each of count bindings whose column the record delivers into the host's
+   buffer (*bound 1) its null flag and type. A value converted into that buffer also has its kind
+   (DbValueKind_HostBuffer); for a value the driver writes there directly the kinds entry is not
+   written, and for a converted value that is NULL neither its type nor its kind is. The entries of
+   the other bindings are left alone. A converted value goes into the host's buffer only for the
+   bindings in the array. Answers as DbReadRecord, or the first failing DbReadFieldValue answer; 12
+   for a null array; 12 for a null binding in it and 11 for one that was released or is another
+   rowset's, which is not read (after the fetch: that record is passed over). */
 OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction, void* reserved,
                                       const DbReadOptions* options, DbFieldBinding** bindings,
                                       uint32_t* reserved2, uint32_t* reserved3, uint32_t count,
@@ -261,7 +265,9 @@ OVDB_EXTERN_C DbResult DbReadRecordEx(DbRowsetHandle* rowset, int32_t direction,
    whatever *value points to. A value
    that the host's type cannot hold (a time beyond a day, a number beyond a DECIMAL, a double whose
    hundredfold no double holds, an infinity among them) is NULL. Answers 0; 500 after the last record;
-   12 for a null handle or binding; 11; 10; 1 with the server's chain. */
+   11 with a chain that says why before the first record of a statement of the driver's (one attached
+   with DbAttachToRowset is read where the host's own fetch left it); 12 for a null handle or binding;
+   11; 10; 1 with the server's chain. */
 OVDB_EXTERN_C DbResult DbReadFieldValue(DbRowsetHandle* rowset, const DbFieldBinding* binding,
                                         uint32_t reserved1, uint32_t reserved2, void** value, uint32_t size,
                                         uint16_t* isNull, uint32_t* type, uint32_t* kind,

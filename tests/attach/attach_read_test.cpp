@@ -159,6 +159,24 @@ TEST_F(AttachReadTest, ReadsLongValuesAndLeavesTheRestOfTheRowsToTheHost) {
   EXPECT_EQ(host_.Fetch(), SQL_NO_DATA);
 }
 
+// The host may fetch a record itself before it attaches: its values are read without a fetch of
+// the driver's, which is no read before the first record.
+TEST_F(AttachReadTest, ReadsTheRecordThatTheHostFetchedItself) {
+  const std::string table = host_.MakeTable("id int, notes longtext");
+  host_.Run("insert into " + table + " values (1, 'first'), (2, 'second')");
+  host_.Open("select id, notes from " + table + " order by id");
+  ASSERT_TRUE(SQL_SUCCEEDED(host_.Fetch()));
+  HostResultSet host(host_.Statement(), host_.Connection());
+  query_testing::Rowset rowset = Attach(host);
+  ASSERT_NE(rowset, nullptr);
+  const query_testing::Binding id = query_testing::Bind(rowset.get(), 1);
+  const query_testing::Binding notes = query_testing::Bind(rowset.get(), 2);
+  EXPECT_EQ(query_testing::Read(rowset.get(), id.get(), 0).bytes, BytesOf(int32_t{1}));
+  EXPECT_EQ(query_testing::Read(rowset.get(), notes.get(), 0).bytes, TextBytes(u"first"));
+  ASSERT_EQ(query_testing::Fetch(rowset.get()), 0u);
+  EXPECT_EQ(query_testing::Read(rowset.get(), id.get(), 0).bytes, BytesOf(int32_t{2}));
+}
+
 TEST_F(AttachReadTest, ClosingUnbindsTheColumnsItBoundSoThatTheHostsNextFetchWritesNothingOfOurs) {
   const std::string table = host_.MakeTable("id int, name varchar(20), amount double");
   host_.Run("insert into " + table + " values (1, 'one', 1.5), (2, 'two', 2.5), (3, 'three', 3.5)");

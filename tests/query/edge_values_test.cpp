@@ -215,6 +215,67 @@ TEST_P(EdgeValues, NoValueIsReadAfterTheLastRecord) {
   }
 }
 
+// Before the first record there is no value either, whichever way the column is bound, also after a
+// read of the first record that asked not to fetch it; the refusal says why.
+TEST_P(EdgeValues, NoValueIsReadBeforeTheFirstRecord) {
+  MakeTable(std::string("a integer, d ") + (GetParam() == PostgreSQL ? "double precision" : "double") +
+                ", t varchar(10), u varchar(10)",
+            "7, 2.5, 'x', 'y'");
+  Rowset rowset = session_.Open(SelectAll());
+  ASSERT_TRUE(rowset);
+  int32_t number = 0;
+  double amount = 0;
+  uint16_t directly = 0;
+  uint16_t converted = 0;
+  const Binding direct = BindInto(rowset.get(), 1, &number, sizeof number, DbValueType_Int32, directly);
+  const Binding hundredfold =
+      BindInto(rowset.get(), 2, &amount, sizeof amount, DbValueType_Double, converted);
+  ASSERT_EQ(directly + converted, 2);
+  const Binding own = Bind(rowset.get(), 3);
+  const DbFieldBinding unbound{3, 0};
+  const DbFieldBinding* const bindings[] = {direct.get(), hundredfold.get(), own.get(), &unbound};
+
+  // Each binding's answer, with the null flag and kind it leaves and whether *value stayed.
+  const auto readAll = [&](const char* when, DbResult expected) {
+    for (const DbFieldBinding* binding : bindings) {
+      SCOPED_TRACE(std::string(when) + ", column " + std::to_string(binding->columnIndex + 1) +
+                   (binding->bound ? "" : " unbound"));
+      Errors errors;
+      std::byte buffer[64] = {};
+      void* value = buffer;
+      uint16_t isNull = 7;
+      uint32_t type = 777;
+      uint32_t kind = 777;
+      EXPECT_EQ(DbReadFieldValue(rowset.get(), binding, 0, 0, &value, sizeof buffer, &isNull, &type, &kind,
+                                 &errors.head),
+                expected);
+      if (expected == DbErr_NoError) {
+        EXPECT_EQ(isNull, 0);
+        EXPECT_EQ(kind, static_cast<uint32_t>(DbValueKind_HostBuffer));
+        continue;
+      }
+      EXPECT_FALSE(errors.Text().empty());
+      EXPECT_EQ(isNull, 7);
+      EXPECT_EQ(kind, 777u);
+      EXPECT_EQ(value, static_cast<void*>(buffer));
+    }
+  };
+  readAll("before any read", DbErr_Unexpected);
+  const DbReadOptions withoutFetch{0, 0, 0};
+  ASSERT_EQ(DbReadRecord(rowset.get(), DbReadDirection_First, nullptr, &withoutFetch, nullptr),
+            static_cast<DbResult>(DbErr_FetchFailed));
+  readAll("after a first read without a fetch", DbErr_Unexpected);
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(amount, 0.0);
+
+  ASSERT_EQ(Fetch(rowset.get()), 0u);
+  readAll("on the first record", DbErr_NoError);
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(amount, 250.0);
+  EXPECT_TRUE(Read(rowset.get(), own.get(), 0).bytes == TextBytes(u"x"));
+  EXPECT_TRUE(Read(rowset.get(), &unbound, 0).bytes == TextBytes(u"y"));
+}
+
 // A statement without a result, such as a table's creation, has no record to read, whether or not
 // the host asked for its columns first.
 TEST_P(EdgeValues, AStatementWithoutAResultHasNoRecordToRead) {

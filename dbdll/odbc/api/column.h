@@ -63,6 +63,9 @@ class CColumn {
   // or converted into it when the host reads the record.
   bool boundToHost = false;
   bool boundDirectly = false;
+  // The driver writes each record's value into the column's own buffer, which a read of the column
+  // with SQLGetData must then leave where it is.
+  bool boundToOwnBuffer = false;
   void* hostBuffer = nullptr;
   uint32_t hostBufferSize = 0;
   uint32_t driverOdbcMajor = 3;

@@ -94,15 +94,18 @@ DbResult DbBindToFieldEx(DbRowsetHandle* handle, const DbFieldBindingRequest* re
   *bound = 0;
   return ovdb::BindRequestedColumn(handle, request, binding, errors,
                                    [&](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding& made) {
-                                     // A column delivers into one buffer of the host's: bound anew, it
-                                     // lets go of the one before, whose bindings read it by value.
+                                     // A column delivers into one buffer of the host's. Bound anew
+                                     // without one, it stays there and this binding reads it by value;
+                                     // bound to another, it lets go of the one before, whose bindings
+                                     // then read it by value.
                                      const ovdb::CColumn& column = rowset.ColumnAt(index);
-                                     if (column.boundToHost && column.hostBuffer != request->hostBuffer)
-                                       rowset.ReleaseHostBuffer(index);
                                      if (!request->hostBuffer) {
-                                       *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;
+                                       if (!column.boundToHost)
+                                         *bound = rowset.BindColumnToField(index, *request) ? 1 : 0;
                                        return;
                                      }
+                                     if (column.boundToHost && column.hostBuffer != request->hostBuffer)
+                                       rowset.ReleaseHostBuffer(index);
                                      // Kept before the column has the buffer, so that keeping it cannot fail
                                      // afterwards.
                                      made.hostBuffer = request->hostBuffer;
@@ -116,10 +119,9 @@ DbResult DbBindToField(DbRowsetHandle* handle, const DbFieldBindingRequest* requ
                        DbErrorInfo** errors) {
   return ovdb::BindRequestedColumn(handle, request, binding, errors,
                                    [](ovdb::CRowset& rowset, int16_t index, ovdb::HostFieldBinding&) {
-                                     // Bound anew into its own buffer, a column lets go of the host's,
-                                     // whose bindings then read it by value.
-                                     rowset.ReleaseHostBuffer(index);
-                                     rowset.BindColumn(index);
+                                     // A column in a buffer of the host's stays there, and this binding
+                                     // reads it by value.
+                                     if (!rowset.ColumnAt(index).boundToHost) rowset.BindColumn(index);
                                    });
 }
 

@@ -1,5 +1,6 @@
 // Fetching records and reading their values into the host's types.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "dbdll/odbc/dialects/magic_wand.h"
 #include "dbdll/odbc/exports/guarded.h"
 #include "dbdll/odbc/exports/rowset_handle.h"
+#include "dbdll/odbc/rowset/field_read_plan.h"
 #include "dbdll/odbc/rowset/field_value.h"
 #include "dbdll/odbc/rowset/record_plan.h"
 #include "dbdll/src/value_buffer.h"
@@ -80,6 +82,23 @@ const CColumn* ReadableColumn(CRowset& rowset, int16_t index) {
   const CColumn* column = rowset.GetColumn(index);
   if (column && !column->reading.ready) rowset.PrepareReading(index);
   return column;
+}
+
+// The host's buffer zero-filled before a value is converted into it. Buffers of up to 32 bytes, which
+// hold every value but a text, take two overlapping stores instead of a call.
+inline void ZeroFill(void* buffer, uint32_t size) {
+  auto* bytes = static_cast<std::byte*>(buffer);
+  if (size >= 8 && size <= 16) {
+    const uint64_t zero = 0;
+    std::memcpy(bytes, &zero, sizeof zero);
+    std::memcpy(bytes + size - sizeof zero, &zero, sizeof zero);
+  } else if (size > 16 && size <= 32) {
+    const std::array<uint64_t, 2> zero{};
+    std::memcpy(bytes, zero.data(), sizeof zero);
+    std::memcpy(bytes + size - sizeof zero, zero.data(), sizeof zero);
+  } else {
+    std::memset(buffer, 0, size);
+  }
 }
 
 // A value the trace shows, for the one level that would show it.
@@ -203,7 +222,7 @@ DbResult DeliverToHostBuffer(CRowset& rowset, int16_t index, const CColumn& colu
   if (!value || size < RequiredValueSize(column, data))
     return ReadIntoOwnMemory(column, data, value, size, isNull, type, kind);
 
-  std::memset(value, 0, size);
+  ZeroFill(value, size);
   const FieldTarget target{static_cast<std::byte*>(value), size, false};
   const DbResult converted = ConvertInto(column, data, target, isNull, type);
   if (converted != DbErr_NoError) return converted;
@@ -276,21 +295,163 @@ DbResult ReadColumnValue(const DbRowsetHandle& handle, CRowset& rowset, const Db
   return DeliverByValue(column, *data, value, size, isNull, type, kind);
 }
 
+FieldRoute RouteOf(const CColumn& column) {
+  if (column.boundDirectly) return column.cType == SQL_C_WCHAR ? FieldRoute::DirectText : FieldRoute::Direct;
+  return column.boundToHost ? FieldRoute::ToHostBuffer : FieldRoute::IntoReadBuffer;
+}
+
+// The plan of reading a column that the driver fetches with each record, for the reads after this
+// one. A long column is read its own way every time.
+void PlanFieldRead(CRowset& rowset, int16_t index, const CColumn& column) {
+  if (column.reading.isLong || static_cast<std::size_t>(index) >= rowset.fieldReads.size()) return;
+  CData* data = rowset.GetData(index);
+  if (!data) return;
+  const ValueReading& reading = column.reading;
+  PlannedFieldRead read;
+  read.generation = rowset.BindingGeneration();
+  read.column = &column;
+  read.data = data;
+  read.convert = reading.convert;
+  read.hostType = reading.hostType;
+  read.requiredSize = reading.requiredSize;
+  read.route = RouteOf(column);
+  read.emptyIsNull = reading.emptyIsNull;
+  read.readsWholeBeyondBuffer = reading.readsWholeBeyondBuffer;
+  const bool direct = read.route == FieldRoute::Direct || read.route == FieldRoute::DirectText;
+  const bool buffers = data->Buffer() && (read.route != FieldRoute::ToHostBuffer || column.hostBuffer);
+  read.quick = direct || (buffers && reading.convert && !reading.readsWholeBeyondBuffer &&
+                          ConvertsWithoutAllocating(column.sqlType, column.cType));
+  rowset.fieldReads[static_cast<std::size_t>(index)] = read;
+}
+
+// The value converted by a planned routine that throws nothing into the target, its type told.
+DbResult ConvertQuickly(const PlannedFieldRead& plan, const FieldTarget& target, uint16_t& isNull,
+                        uint32_t& type, uint32_t& kind) noexcept {
+  uint32_t delivered = plan.hostType;
+  switch (plan.convert(*plan.column, *plan.data, target, delivered)) {
+    case FieldConversion::Delivered:
+      type = delivered;
+      kind = DbValueKind_HostBuffer;
+      TraceFieldValue(*plan.column, target.buffer, type);
+      return DbErr_NoError;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      break;
+  }
+  return DbErr_Unexpected;
+}
+
+// A quick plan's read, which ReadPlannedValue would make the same, without a guard. False, having
+// written nothing, for a read into memory of the driver's own, which the guarded way makes.
+bool ReadQuickly(const PlannedFieldRead& plan, void*& value, uint32_t size, uint16_t& isNull, uint32_t& type,
+                 uint32_t& kind, DbResult& answer) noexcept {
+  const CData& data = *plan.data;
+  const SQLLEN length = data.lengthIndicator;
+  const bool null = length == SQL_NULL_DATA || (length == 0 && plan.emptyIsNull);
+  switch (plan.route) {
+    case FieldRoute::Direct:
+    case FieldRoute::DirectText:
+      answer = TellDirectValue(*plan.column, data, isNull, type, kind);
+      return true;
+    case FieldRoute::ToHostBuffer:
+      // A buffer let go of since, which only a binding of the host's own makes, is refused the general way.
+      if (!data.Buffer()) return false;
+      isNull = null ? 1 : 0;
+      answer = DbErr_NoError;
+      if (!null) {
+        const FieldTarget target{static_cast<std::byte*>(plan.column->hostBuffer),
+                                 plan.column->hostBufferSize, true};
+        answer = ConvertQuickly(plan, target, isNull, type, kind);
+      }
+      return true;
+    case FieldRoute::IntoReadBuffer:
+      break;
+  }
+  if (null) {
+    isNull = 1;
+    value = nullptr;
+    answer = DbErr_NoError;
+    return true;
+  }
+  if (!value || size < plan.requiredSize || !data.Buffer()) return false;
+  isNull = 0;
+  ZeroFill(value, size);
+  answer = ConvertQuickly(plan, FieldTarget{static_cast<std::byte*>(value), size, false}, isNull, type, kind);
+  if (isNull) value = nullptr;
+  return true;
+}
+
 DbResult ReadFieldValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
                         void*& value, uint32_t size, uint16_t& isNull, uint32_t& type, uint32_t& kind,
                         DbErrorInfo** errors) {
   if (!rowset.dialect) return DbErr_Unexpected;
   // After the last record the buffers still hold its values, which are no record's now.
   if (rowset.PastLastRecord()) return DbErr_EndOfData;
+  // Before the first one they hold nothing: a NULL read there would be a value the result lacks.
+  if (rowset.BeforeFirstRecord())
+    return Refuse(handle, DbErr_Unexpected, Text::FirstRecordNotFetched, errors);
   const int16_t index = ColumnIndexOf(binding);
   const CColumn* column = ReadableColumn(rowset, index);
   if (!column) return RefuseUnknownColumn(handle, errors);
+  if (binding.bound != 0) PlanFieldRead(rowset, index, *column);
   return ReadColumnValue(handle, rowset, binding, index, *column, value, size, isNull, type, kind);
 }
 
-// The record after the one read before, for both record exports.
+// What ReadFieldValue reads, by the column's plan. A value that the general way reads whole first,
+// or a column without a buffer of its own, goes that way.
+DbResult ReadPlannedValue(const DbRowsetHandle& handle, CRowset& rowset, const DbFieldBinding& binding,
+                          const PlannedFieldRead& plan, int16_t index, void*& value, uint32_t size,
+                          uint16_t& isNull, uint32_t& type, uint32_t& kind) {
+  const CColumn& column = *plan.column;
+  const CData& data = *plan.data;
+  switch (plan.route) {
+    case FieldRoute::Direct:
+    case FieldRoute::DirectText:
+      return TellDirectValue(column, data, isNull, type, kind);
+    case FieldRoute::ToHostBuffer:
+      return DeliverToHostBuffer(rowset, index, column, data, isNull, type, kind);
+    case FieldRoute::IntoReadBuffer:
+      break;
+  }
+  const SQLLEN length = data.lengthIndicator;
+  if (length == SQL_NULL_DATA || (length == 0 && plan.emptyIsNull)) {
+    isNull = 1;
+    value = nullptr;
+    return DbErr_NoError;
+  }
+  const bool whole =
+      plan.readsWholeBeyondBuffer && (data.HoldsWhole() || IsCutByDriver(data, column.reading.usableBytes));
+  if (!data.Buffer() || whole)
+    return ReadColumnValue(handle, rowset, binding, index, column, value, size, isNull, type, kind);
+  isNull = 0;
+  if (!value || size < plan.requiredSize)
+    return ReadIntoOwnMemory(column, data, value, size, isNull, type, kind);
+  ZeroFill(value, size);
+  const FieldTarget target{static_cast<std::byte*>(value), size, false};
+  uint32_t delivered = plan.hostType;
+  switch (plan.convert(column, data, target, delivered)) {
+    case FieldConversion::Delivered:
+      type = delivered;
+      kind = DbValueKind_HostBuffer;
+      TraceFieldValue(column, value, type);
+      return DbErr_NoError;
+    case FieldConversion::NotRepresentable:
+      isNull = 1;
+      value = nullptr;
+      return DbErr_NoError;
+    case FieldConversion::Unsupported:
+      break;
+  }
+  return DbErr_Unexpected;
+}
+
+// The record after the one read before, for both record exports; once it is read, the delivery of
+// its values runs under the same guard.
+template <typename Delivery>
 DbResult ReadRecord(DbRowsetHandle* handle, int32_t direction, const DbReadOptions* options,
-                    DbErrorInfo** errors) {
+                    DbErrorInfo** errors, Delivery&& deliver) {
   if (!handle) return DbErr_InvalidArgument;
   if (!options) return Refuse(*handle, DbErr_InvalidArgument, Text::ReadOptionsMissing, errors);
   CRowset* rowset = handle->Rowset();
@@ -299,10 +460,11 @@ DbResult ReadRecord(DbRowsetHandle* handle, int32_t direction, const DbReadOptio
     return Refuse(*handle, DbErr_Unexpected, Text::ReadDirectionUnknown, errors);
   if (direction != DbReadDirection_First && direction != DbReadDirection_Next)
     return Refuse(*handle, DbErr_NotSupported, Text::ReadDirectionNotSupported, errors);
-  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
+  return Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
     const DbResult fetched = FetchRecord(*rowset, direction, *options);
     if (fetched == DbErr_FetchFailed) return Refuse(*handle, fetched, Text::FirstRecordNotFetched, errors);
-    return fetched;
+    if (fetched != DbErr_NoError) return fetched;
+    return deliver(*rowset);
   });
 }
 
@@ -319,8 +481,9 @@ DbResult DeliverRecord(const DbRowsetHandle& handle, CRowset& rowset, DbFieldBin
     const int16_t index = ColumnIndexOf(*bindings[i]);
     const CColumn* column = ReadableColumn(rowset, index);
     if (!column) return RefuseUnknownColumn(handle, errors);
-    // The host reads any other column with DbReadFieldValue.
-    if (!column->boundToHost) continue;
+    // The host reads any other column with DbReadFieldValue, and so a column bound again through
+    // the bindings from before.
+    if (!column->boundToHost || HostBindingOf(*bindings[i]).hostBuffer != column->hostBuffer) continue;
     const CData* data = rowset.GetData(index);
     if (!data) return DbErr_Unexpected;
     if (column->boundDirectly) {
@@ -338,10 +501,21 @@ DbResult DeliverRecord(const DbRowsetHandle& handle, CRowset& rowset, DbFieldBin
   return DbErr_NoError;
 }
 
-RecordDelivery DeliveryOf(const CColumn& column) {
+RecordDelivery DeliveryOf(const CColumn& column, const CData& data) {
   if (!column.boundToHost) return RecordDelivery::ByValue;
-  if (!column.boundDirectly) return RecordDelivery::Converted;
-  return column.cType == SQL_C_WCHAR ? RecordDelivery::DirectText : RecordDelivery::Direct;
+  if (column.boundDirectly)
+    return column.cType == SQL_C_WCHAR ? RecordDelivery::DirectText : RecordDelivery::Direct;
+  // A column without either buffer is refused the general way.
+  const bool straight = !column.reading.readsWholeBeyondBuffer && data.Buffer() && column.hostBuffer;
+  return straight ? RecordDelivery::Converted : RecordDelivery::ConvertedWhole;
+}
+
+// The longest text that EndDirectText leaves as the driver wrote it: one within the column's width
+// that the driver did not cut.
+SQLLEN TextBytesSeen(const ValueReading& reading) {
+  const auto usable = static_cast<SQLLEN>(reading.usableBytes);
+  const auto width = static_cast<SQLLEN>(reading.widthInCharacters) * static_cast<SQLLEN>(sizeof(DbChar));
+  return reading.widthInCharacters > 0 ? std::min(usable, width) : usable;
 }
 
 // The plan of the array, after a record that DeliverRecord delivered whole; an array with a binding
@@ -349,8 +523,10 @@ RecordDelivery DeliveryOf(const CColumn& column) {
 void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) noexcept {
   RecordPlan& plan = rowset.recordPlan;
   plan.made = false;
+  plan.columnIndexes.clear();
   plan.fields.clear();
   try {
+    plan.columnIndexes.reserve(count);
     plan.fields.reserve(count);
   } catch (...) {
     return;
@@ -362,9 +538,16 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
     const CColumn* column = rowset.GetColumn(index);
     const CData* data = rowset.GetData(index);
     if (!column || !data || !column->reading.ready) return;
-    plan.fields.push_back(PlannedField{binding, binding->columnIndex, DeliveryOf(*column),
-                                       column->reading.emptyIsNull, column->reading.hostType,
-                                       &data->lengthIndicator});
+    plan.columnIndexes.push_back(binding->columnIndex);
+    // DeliverRecord has found every binding of the array among the handle's live ones.
+    if (HostBindingOf(*binding).hostBuffer != column->hostBuffer) continue;
+    const RecordDelivery delivery = DeliveryOf(*column, *data);
+    if (delivery == RecordDelivery::ByValue) continue;
+    const ValueReading& reading = column->reading;
+    plan.fields.push_back(PlannedField{i, binding->columnIndex, delivery, reading.emptyIsNull,
+                                       reading.hostType, &data->lengthIndicator, reading.convert,
+                                       TextBytesSeen(reading), static_cast<std::byte*>(column->hostBuffer),
+                                       column->hostBufferSize});
   }
   plan.bindings = bindings;
   plan.generation = rowset.BindingGeneration();
@@ -373,17 +556,18 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
   plan.made = true;
 }
 
-// The plan was made for this array, whose bindings still name the same columns, and no column's
+// The plan was made for this array, whose bindings name the same columns still, and no column's
 // binding has changed since.
 bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t count) {
   const RecordPlan& plan = rowset.recordPlan;
-  if (!plan.made || plan.bindings != bindings || plan.fields.size() != count ||
+  if (!plan.made || plan.bindings != bindings || plan.columnIndexes.size() != count ||
       plan.generation != rowset.BindingGeneration() || plan.columns != rowset.columns.data() ||
       plan.values != rowset.values.data())
     return false;
+  const uint32_t* columnIndexes = plan.columnIndexes.data();
   for (uint32_t i = 0; i < count; ++i) {
-    const PlannedField& field = plan.fields[i];
-    if (bindings[i] != field.binding || bindings[i]->columnIndex != field.columnIndex) return false;
+    const DbFieldBinding* binding = bindings[i];
+    if (!binding || binding->columnIndex != columnIndexes[i]) return false;
   }
   return true;
 }
@@ -391,23 +575,45 @@ bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t 
 // The record's values by the plan: what DeliverRecord delivers, with each column's way decided.
 DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* types, uint32_t* kinds) {
   const RecordPlan& plan = rowset.recordPlan;
-  const auto count = static_cast<uint32_t>(plan.fields.size());
-  for (uint32_t i = 0; i < count; ++i) {
-    const PlannedField& field = plan.fields[i];
+  for (const PlannedField& field : plan.fields) {
+    const uint32_t i = field.slot;
+    const SQLLEN length = *field.lengthIndicator;
+    const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
     switch (field.delivery) {
       case RecordDelivery::ByValue:
         break;
       case RecordDelivery::Direct:
-      case RecordDelivery::DirectText: {
-        const SQLLEN length = *field.lengthIndicator;
-        const bool null = length == SQL_NULL_DATA || (length == 0 && field.emptyIsNull);
+      case RecordDelivery::DirectText:
         nullFlags[i] = null ? 1 : 0;
         types[i] = field.hostType;
-        if (field.delivery == RecordDelivery::DirectText && !null)
+        if (field.delivery == RecordDelivery::DirectText && !null &&
+            (length == SQL_NO_TOTAL || length > field.textBytesSeen))
           EndDirectText(plan.columns[field.columnIndex], plan.values[field.columnIndex]);
         break;
-      }
       case RecordDelivery::Converted: {
+        if (null) {
+          nullFlags[i] = 1;
+          break;
+        }
+        nullFlags[i] = 0;
+        const FieldTarget target{field.hostBuffer, field.hostBufferSize, true};
+        uint32_t delivered = field.hostType;
+        switch (field.convert(plan.columns[field.columnIndex], plan.values[field.columnIndex], target,
+                              delivered)) {
+          case FieldConversion::Delivered:
+            types[i] = delivered;
+            kinds[i] = DbValueKind_HostBuffer;
+            TraceFieldValue(plan.columns[field.columnIndex], field.hostBuffer, delivered);
+            break;
+          case FieldConversion::NotRepresentable:
+            nullFlags[i] = 1;
+            break;
+          case FieldConversion::Unsupported:
+            return DbErr_Unexpected;
+        }
+        break;
+      }
+      case RecordDelivery::ConvertedWhole: {
         const DbResult delivered = DeliverToHostBuffer(
             rowset, static_cast<int16_t>(field.columnIndex), plan.columns[field.columnIndex],
             plan.values[field.columnIndex], nullFlags[i], types[i], kinds[i]);
@@ -421,25 +627,35 @@ DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* ty
 
 // After DbReadRecord's fetch, where a binding gave a buffer of the host's (a host that gave none
 // reads every value itself, and its records cost nothing more), the value of every column converted
-// into the host's buffer is put there, as the fetch put those bound directly: each binding whose *bound was 1
-// holds the record's value. A NULL leaves the buffer as it was, as it does one bound directly;
-// DbReadFieldValue tells it. DbReadRecordEx converts only the bindings of its array, and leaves the others to
-// DbReadFieldValue.
-[[gnu::noinline]] DbResult FillConvertedBuffers(const DbRowsetHandle& handle, DbErrorInfo** errors) {
-  CRowset* rowset = handle.Rowset();
-  if (!rowset || !rowset->dialect) return DbErr_Unexpected;
-  return Guarded(DbErr_DatabaseFailure, handle.GetLocale(), errors, [&]() -> DbResult {
-    for (std::size_t at = 0; at < rowset->columns.size(); ++at) {
-      const CColumn& column = rowset->columns[at];
-      if (!column.boundToHost || column.boundDirectly || !column.reading.ready) continue;
-      uint16_t isNull = 0;
-      uint32_t type = 0;
-      uint32_t kind = 0;
-      const DbResult delivered = DeliverToHostBuffer(*rowset, static_cast<int16_t>(at), column,
-                                                     rowset->values[at], isNull, type, kind);
-      if (delivered != DbErr_NoError) return delivered;
-    }
-    return DbErr_NoError;
+// into the host's buffer is put there, as the fetch put those bound directly: each binding whose
+// *bound was 1 holds the record's value. A NULL leaves the buffer as it was, as it does one bound
+// directly; DbReadFieldValue tells it. DbReadRecordEx converts only the bindings of its array, and
+// leaves the others to DbReadFieldValue.
+[[gnu::noinline]] DbResult FillConvertedBuffers(CRowset& rowset) {
+  if (!rowset.dialect) return DbErr_Unexpected;
+  for (std::size_t at = 0; at < rowset.columns.size(); ++at) {
+    const CColumn& column = rowset.columns[at];
+    if (!column.boundToHost || column.boundDirectly || !column.reading.ready) continue;
+    uint16_t isNull = 0;
+    uint32_t type = 0;
+    uint32_t kind = 0;
+    const DbResult delivered =
+        DeliverToHostBuffer(rowset, static_cast<int16_t>(at), column, rowset.values[at], isNull, type, kind);
+    if (delivered != DbErr_NoError) return delivered;
+  }
+  return DbErr_NoError;
+}
+
+// The reads that the quick way leaves: those that may throw, and each column's first read.
+[[gnu::noinline]] DbResult ReadFieldValueGuarded(const DbRowsetHandle& handle, CRowset& rowset,
+                                                 const DbFieldBinding& binding, const PlannedFieldRead* plan,
+                                                 void*& value, uint32_t size, uint16_t& isNull,
+                                                 uint32_t& type, uint32_t& kind, DbErrorInfo** errors) {
+  return Guarded(DbErr_DatabaseFailure, handle.GetLocale(), errors, [&] {
+    if (plan)
+      return ReadPlannedValue(handle, rowset, binding, *plan, static_cast<int16_t>(binding.columnIndex),
+                              value, size, isNull, type, kind);
+    return ReadFieldValue(handle, rowset, binding, value, size, isNull, type, kind, errors);
   });
 }
 
@@ -448,9 +664,10 @@ DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* ty
 
 DbResult DbReadRecord(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
                       const DbReadOptions* options, DbErrorInfo** errors) {
-  const DbResult fetched = ovdb::ReadRecord(handle, direction, options, errors);
-  if (fetched != DbErr_NoError || !handle->HasHostBindings()) return fetched;
-  return ovdb::FillConvertedBuffers(*handle, errors);
+  return ovdb::ReadRecord(handle, direction, options, errors, [&](ovdb::CRowset& rowset) -> DbResult {
+    if (!handle->HasHostBindings()) return DbErr_NoError;
+    return ovdb::FillConvertedBuffers(rowset);
+  });
 }
 
 DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reserved*/,
@@ -462,12 +679,8 @@ DbResult DbReadRecordEx(DbRowsetHandle* handle, int32_t direction, void* /*reser
     if (!handle) return DbErr_InvalidArgument;
     return ovdb::Refuse(*handle, DbErr_InvalidArgument, ovdb::Text::ReadBindingsMissing, errors);
   }
-  const DbResult fetched = ovdb::ReadRecord(handle, direction, options, errors);
-  if (fetched != DbErr_NoError) return fetched;
-  ovdb::CRowset* const found = handle->Rowset();
-  if (!found || !found->dialect) return DbErr_Unexpected;
-  ovdb::CRowset& rowset = *found;
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&]() -> DbResult {
+  return ovdb::ReadRecord(handle, direction, options, errors, [&](ovdb::CRowset& rowset) -> DbResult {
+    if (!rowset.dialect) return DbErr_Unexpected;
     // The plan holds only bindings that were live when it was made, and a binding released since has
     // dropped it: the array is looked at again, its entries among the handle's live bindings, only
     // when the plan is made anew.
@@ -486,7 +699,17 @@ DbResult DbReadFieldValue(DbRowsetHandle* handle, const DbFieldBinding* binding,
   if (!handle || !binding || !value || !isNull || !type || !kind) return DbErr_InvalidArgument;
   ovdb::CRowset* rowset = handle->Rowset();
   if (!rowset) return ovdb::Refuse(*handle, DbErr_Unexpected, ovdb::Text::RowsetClosed, errors);
-  return ovdb::Guarded(DbErr_DatabaseFailure, handle->GetLocale(), errors, [&] {
-    return ovdb::ReadFieldValue(*handle, *rowset, *binding, *value, size, *isNull, *type, *kind, errors);
-  });
+  const ovdb::PlannedFieldRead* plan =
+      binding->bound != 0 ? rowset->PlannedReadOf(binding->columnIndex) : nullptr;
+  // A column's plan to deliver into the host's buffer is that of the binding that gave it the buffer;
+  // any other binding of the column reads it by value, the general way.
+  if (plan && plan->route != ovdb::FieldRoute::IntoReadBuffer &&
+      !ovdb::DeliversToHostBuffer(*handle, *binding, *plan->column))
+    plan = nullptr;
+  if (plan && plan->quick) {
+    DbResult answer = DbErr_NoError;
+    if (ovdb::ReadQuickly(*plan, *value, size, *isNull, *type, *kind, answer)) return answer;
+  }
+  return ovdb::ReadFieldValueGuarded(*handle, *rowset, *binding, plan, *value, size, *isNull, *type, *kind,
+                                     errors);
 }

@@ -113,7 +113,8 @@ constexpr EnglishText kEnglish[] = {
     {Text::ReadDirectionNotSupported,
      u"Records are read forward only: a read asks for the first or the next record."},
     {Text::FirstRecordNotFetched,
-     u"The records are read forward only, so the first record cannot be returned to without fetching it."},
+     u"The first record has not been fetched: records are read forward only, so the first record cannot be "
+     u"returned to without fetching it, and a value is read from a record once it has been fetched."},
     {Text::ReadOptionsMissing, u"The read gives no read options."},
     {Text::ReadBindingsMissing,
      u"The read names bindings but lacks one of them, or the array of the bindings, of their null flags, "

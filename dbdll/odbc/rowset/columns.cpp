@@ -45,8 +45,10 @@ int16_t CRowset::DescribeColumns() {
   const SQLSMALLINT count = FindResultWithColumns();
   std::vector<CColumn> described_columns(static_cast<std::size_t>(count));
   std::vector<CData> buffers(static_cast<std::size_t>(count));
+  std::vector<PlannedFieldRead> reads(static_cast<std::size_t>(count));
   columns = std::move(described_columns);
   values = std::move(buffers);
+  fieldReads = std::move(reads);
   columnCount = count;
   hasLongColumn = false;
   for (int16_t index = 0; index < count; ++index) {
@@ -111,13 +113,23 @@ bool CRowset::CanBindColumn(int16_t index) const {
 
 void CRowset::BindColumn(int16_t index) {
   CColumn& column = ColumnAt(index);
-  CData& data = values[static_cast<std::size_t>(index)];
   dialect->ChooseBinding(column);
   PrepareReading(index);
   if (!AllocateColumnBuffer(index)) return;
   NoteBound(column.ordinal);
+  // The driver goes on writing a column bound straight into the host's buffer there; the column's
+  // own buffer takes over when the host lets go of it.
+  if (column.boundDirectly) return;
+  BindOwnBuffer(index);
+}
+
+void CRowset::BindOwnBuffer(int16_t index) {
+  CColumn& column = ColumnAt(index);
+  CData& data = values[static_cast<std::size_t>(index)];
+  column.boundToOwnBuffer = false;
   if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
     throw MakeStatementError();
+  column.boundToOwnBuffer = true;
   if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
     throw MakeStatementError();
 }
@@ -169,6 +181,7 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
                                              static_cast<SQLUSMALLINT>(column.cType), request.hostBuffer,
                                              static_cast<int32_t>(column.bindSize), &data.lengthIndicator);
     if (Succeeded(direct)) {
+      column.boundToOwnBuffer = false;
       column.boundToHost = true;
       column.boundDirectly = true;
       column.hostBuffer = request.hostBuffer;
@@ -183,18 +196,12 @@ bool CRowset::BindColumnToField(int16_t index, const DbFieldBindingRequest& requ
     return false;
   }
   NoteBound(column.ordinal);
-  if (!Succeeded(api->BindCol(statement, static_cast<SQLUSMALLINT>(column.ordinal), column, data)))
-    throw MakeStatementError();
-  bool bound = false;
-  if (choice.converted) {
-    column.boundToHost = true;
-    column.hostBuffer = request.hostBuffer;
-    column.hostBufferSize = request.hostBufferSize;
-    bound = true;
-  }
-  if (column.cType == SQL_C_NUMERIC && !NumericsAsDouble() && !Succeeded(BindNumericDescriptor(index)))
-    throw MakeStatementError();
-  return bound;
+  BindOwnBuffer(index);
+  if (!choice.converted) return false;
+  column.boundToHost = true;
+  column.hostBuffer = request.hostBuffer;
+  column.hostBufferSize = request.hostBufferSize;
+  return true;
 }
 
 void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
@@ -204,13 +211,18 @@ void CRowset::ReleaseHostBuffer(int16_t index) noexcept {
   if (column->boundDirectly && api && statement != SQL_NULL_HSTMT) {
     // The column goes on being fetched, into its own buffer, so that another binding of it, which
     // reads it by value, still finds each record's value. Without that buffer it is unbound.
+    bool ownBuffer = false;
     try {
-      const auto ordinal = static_cast<SQLUSMALLINT>(column->ordinal);
-      const bool own =
-          AllocateColumnBuffer(index) &&
-          Succeeded(api->BindCol(statement, ordinal, *column, values[static_cast<std::size_t>(index)]));
-      if (!own && !Succeeded(api->BindColRaw(statement, ordinal, static_cast<SQLUSMALLINT>(column->cType),
-                                             nullptr, 0, nullptr)))
+      ownBuffer = AllocateColumnBuffer(index);
+      if (ownBuffer) BindOwnBuffer(index);
+    } catch (...) {
+      Trace(TraceLevel::Failure, u"Fail to bind a column to its own buffer again");
+      ownBuffer = false;
+    }
+    try {
+      if (!ownBuffer &&
+          !Succeeded(api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column->ordinal),
+                                     static_cast<SQLUSMALLINT>(column->cType), nullptr, 0, nullptr)))
         Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
     } catch (...) {
       Trace(TraceLevel::Failure, u"Fail to unbind a column from the host's buffer");
@@ -244,6 +256,7 @@ bool CRowset::AllocateColumnBuffer(int16_t index) {
     return data.Allocate(column.bindSize);
   } catch (...) {
     // The former buffer is gone; a column bound to it must not be written at the next fetch.
+    columns[static_cast<std::size_t>(index)].boundToOwnBuffer = false;
     api->BindColRaw(statement, static_cast<SQLUSMALLINT>(column.ordinal),
                     static_cast<SQLUSMALLINT>(column.cType), nullptr, 0, nullptr);
     throw;

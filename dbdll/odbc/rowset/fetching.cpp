@@ -52,7 +52,10 @@ SQLRETURN CRowset::FetchRow() {
   }
   const SQLRETURN result = api->Fetch(statement);
   if (Failed(result)) throw MakeStatementError();
-  if (Succeeded(result)) ++fetchCount_;
+  if (Succeeded(result)) {
+    ++fetchCount_;
+    beforeFirstRecord_ = false;
+  }
   if (result != SQL_STILL_EXECUTING) pastLastRecord_ = result == SQL_NO_DATA;
   return result;
 }
@@ -72,6 +75,8 @@ void CRowset::CheckFetchResult(SQLRETURN result) {
 void CRowset::GetColumnData(int16_t index) {
   CColumn& column = ColumnAt(index);
   CData& data = values[static_cast<std::size_t>(index)];
+  // The fetch has written the value of a bound column, and the driver holds its buffer's address.
+  if (column.boundToOwnBuffer || column.boundDirectly) return;
   dialect->ChooseBindingEx(column, hasLongColumn);
   // A dialect may read the column with another C type than it was bound or last read with.
   if (!column.reading.WorkedOutFor(column.cType, column.bindSize)) PrepareReading(index);

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dbdll/odbc/api/numeric.h"
 #include "dbdll/odbc/rowset/field_value.h"
@@ -47,14 +50,26 @@ struct Fixed {
   }
 };
 
-// The units before the first NUL unit among the capacity's, or all of them. Four units are tested at
-// once: a word has a zero unit exactly when subtracting one from each unit borrows into a top bit
-// that the unit did not have.
+// The units before the first NUL unit among the capacity's, or all of them. Where the processor has
+// 16-byte vectors, eight units are compared with zero at once, and the mask of the comparison has
+// two bits for each unit that is zero. Four units are tested at once after them, or without them: a
+// word has a zero unit exactly when subtracting one from each unit borrows into a top bit that the
+// unit did not have.
 std::size_t UnitsBeforeTerminator(const std::byte* bytes, std::size_t capacity) {
   constexpr uint64_t kOnes = 0x0001000100010001u;
   constexpr uint64_t kTopBits = 0x8000800080008000u;
   constexpr std::size_t kUnitsAWord = sizeof(uint64_t) / sizeof(char16_t);
   std::size_t length = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kUnitsAVector = sizeof(__m128i) / sizeof(char16_t);
+  const __m128i zero = _mm_setzero_si128();
+  for (; length + kUnitsAVector <= capacity; length += kUnitsAVector) {
+    const __m128i units =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + length * sizeof(char16_t)));
+    const auto zeroUnits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
+    if (zeroUnits != 0) return length + static_cast<std::size_t>(__builtin_ctz(zeroUnits)) / sizeof(char16_t);
+  }
+#endif
   for (; length + kUnitsAWord <= capacity; length += kUnitsAWord) {
     uint64_t word = 0;
     std::memcpy(&word, bytes + length * sizeof(char16_t), sizeof word);
@@ -610,6 +625,12 @@ Delivery DeliveryOf(SQLSMALLINT sqlType) {
 }
 
 }  // namespace
+
+bool ConvertsWithoutAllocating(SQLSMALLINT sqlType, SQLSMALLINT cType) {
+  const Delivery delivery = DeliveryOf(sqlType);
+  const bool exact = delivery == Delivery::Decimal || delivery == Delivery::Currency;
+  return !exact || cType == SQL_C_DOUBLE || cType == SQL_C_FLOAT;
+}
 
 FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType) {
   switch (DeliveryOf(sqlType)) {

@@ -42,6 +42,10 @@ std::size_t DeliveredTextUnits(std::u16string_view text, uint32_t widthInCharact
 
 // The routine that delivers a value of that SQL type from a buffer of that C type.
 FieldConverter ChooseFieldConverter(SQLSMALLINT sqlType, SQLSMALLINT cType);
+// Whether the routine for that SQL type and C type converts without allocating, and so throws
+// nothing: all but those of exact numbers and amounts not read as doubles, which may write or read a
+// number's text in memory of their own.
+bool ConvertsWithoutAllocating(SQLSMALLINT sqlType, SQLSMALLINT cType);
 
 // The column's reading facts for its current C type and bind size; hostType is the dialect's.
 ValueReading WorkOutValueReading(const CColumn& column, uint32_t hostType, bool isLong);

@@ -38,6 +38,7 @@ CRowset::CRowset(SQLHSTMT hostStatement, std::unique_ptr<COdbcapi> ownApi,
       api(ownApi.get()),
       dialect(ownDialect.get()),
       ownsStatement(false),
+      beforeFirstRecord_(false),
       ownedApi_(std::move(ownApi)),
       ownedDialect_(std::move(ownDialect)) {}
 

@@ -22,6 +22,7 @@
 #include "dbdll/odbc/api/odbc_api.h"
 #include "dbdll/odbc/api/odbc_error.h"
 #include "dbdll/odbc/api/odbc_headers.h"
+#include "dbdll/odbc/rowset/field_read_plan.h"
 #include "dbdll/odbc/rowset/kept_long_values.h"
 #include "dbdll/odbc/rowset/record_plan.h"
 #include "ovdb/records.h"
@@ -149,6 +150,9 @@ class CRowset {
   }
   // The last fetch found no further record: there is no value to read.
   bool PastLastRecord() const { return pastLastRecord_; }
+  // Nothing has fetched a record of the statement yet, so there is no value to read either. The
+  // host's statement that a rowset is attached to may stand on a record that the host fetched.
+  bool BeforeFirstRecord() const { return beforeFirstRecord_; }
   void MarkPastLastRecord() { pastLastRecord_ = true; }
   // Answers SQL_ERROR at once, without a call and without diagnostics.
   SQLRETURN AlternateFetch();
@@ -172,6 +176,14 @@ class CRowset {
   uint64_t BindingGeneration() const { return bindingGeneration_; }
   // The record reader's plan for the host's array of bindings (see record_plan.h).
   RecordPlan recordPlan;
+  // The plans of reading each column's value (see field_read_plan.h), one per described column.
+  std::vector<PlannedFieldRead> fieldReads;
+  // The column's plan while it holds and the rowset stands on a record; null otherwise.
+  const PlannedFieldRead* PlannedReadOf(uint32_t columnIndex) const {
+    if (pastLastRecord_ || beforeFirstRecord_ || columnIndex >= fieldReads.size()) return nullptr;
+    const PlannedFieldRead& read = fieldReads[columnIndex];
+    return read.generation == bindingGeneration_ ? &read : nullptr;
+  }
 
   // ---- Long data ----
   // Piece sizes from the string table, in the host's language.
@@ -260,6 +272,8 @@ class CRowset {
   void EndAsynchronousMode();
   void CloseCursor();
   void FreeStatement();
+  // Binds the column's own buffer, which it has, as its C type and size say.
+  void BindOwnBuffer(int16_t index);
   // Remembers that the statement holds addresses of the column's buffers.
   void NoteBound(SQLSMALLINT ordinal);
   // Unbinds every column this rowset bound, so that a statement that outlives the rowset (the host's)
@@ -274,6 +288,7 @@ class CRowset {
   // The statement has a result with columns (HasResultColumns).
   bool resultFound_ = false;
   bool pastLastRecord_ = false;
+  bool beforeFirstRecord_ = true;
   // SQL_ATTR_ASYNC_ENABLE is on.
   bool asynchronous_ = false;
   // A column is read as SQL_C_BIT, whose length word some drivers leave unwritten (see FetchRow).
