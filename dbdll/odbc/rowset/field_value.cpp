@@ -66,6 +66,8 @@ bool IsDateOrTimeType(SQLSMALLINT sqlType) {
 
 uint32_t RequiredValueSize(const CColumn& column) {
   if (column.cType == SQL_C_BINARY) return static_cast<uint32_t>(HexadecimalTextBytes(column.bindSize));
+  // An exact number becomes a DECIMAL whatever form the driver hands it over in, text among them.
+  if (column.sqlType == SQL_NUMERIC || column.sqlType == SQL_DECIMAL) return sizeof(DbDecimal);
   return std::max(column.bindSize, DeliveredSize(column.sqlType));
 }
 
