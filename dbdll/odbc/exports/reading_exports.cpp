@@ -274,7 +274,9 @@ DbResult ReadColumnValue(const DbRowsetHandle& handle, CRowset& rowset, const Db
     return DbErr_NoError;
   }
 
-  if (binding.bound == 0) ReadUnboundColumn(rowset, index);
+  // Whether the fetch wrote the value is the column's to say: a record of the host's own may claim
+  // a column bound that is read at each record.
+  if (!column.boundToOwnBuffer && !column.boundDirectly) ReadUnboundColumn(rowset, index);
   const CData* data = rowset.GetData(index);
   if (!data) return DbErr_Unexpected;
   if (column.boundToHost) {
@@ -304,6 +306,8 @@ FieldRoute RouteOf(const CColumn& column) {
 // one. A long column is read its own way every time.
 void PlanFieldRead(CRowset& rowset, int16_t index, const CColumn& column) {
   if (column.reading.isLong || static_cast<std::size_t>(index) >= rowset.fieldReads.size()) return;
+  // A column that is not fetched with each record is read anew each time.
+  if (!column.boundToOwnBuffer && !column.boundDirectly) return;
   CData* data = rowset.GetData(index);
   if (!data) return;
   const ValueReading& reading = column.reading;
@@ -524,9 +528,11 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
   RecordPlan& plan = rowset.recordPlan;
   plan.made = false;
   plan.columnIndexes.clear();
+  plan.records.clear();
   plan.fields.clear();
   try {
     plan.columnIndexes.reserve(count);
+    plan.records.reserve(count);
     plan.fields.reserve(count);
   } catch (...) {
     return;
@@ -539,6 +545,7 @@ void MakeRecordPlan(CRowset& rowset, DbFieldBinding** bindings, uint32_t count) 
     const CData* data = rowset.GetData(index);
     if (!column || !data || !column->reading.ready) return;
     plan.columnIndexes.push_back(binding->columnIndex);
+    plan.records.push_back(binding);
     // DeliverRecord has found every binding of the array among the handle's live ones.
     if (HostBindingOf(*binding).hostBuffer != column->hostBuffer) continue;
     const RecordDelivery delivery = DeliveryOf(*column, *data);
@@ -565,9 +572,10 @@ bool PlanHolds(const CRowset& rowset, DbFieldBinding* const* bindings, uint32_t 
       plan.values != rowset.values.data())
     return false;
   const uint32_t* columnIndexes = plan.columnIndexes.data();
+  const DbFieldBinding* const* records = plan.records.data();
   for (uint32_t i = 0; i < count; ++i) {
     const DbFieldBinding* binding = bindings[i];
-    if (!binding || binding->columnIndex != columnIndexes[i]) return false;
+    if (binding != records[i] || binding->columnIndex != columnIndexes[i]) return false;
   }
   return true;
 }
@@ -635,7 +643,14 @@ DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* ty
   if (!rowset.dialect) return DbErr_Unexpected;
   for (std::size_t at = 0; at < rowset.columns.size(); ++at) {
     const CColumn& column = rowset.columns[at];
-    if (!column.boundToHost || column.boundDirectly || !column.reading.ready) continue;
+    if (!column.boundToHost || !column.reading.ready) continue;
+    if (column.boundDirectly) {
+      // The fetch wrote the value; a text is still to be ended at its width, as a record read with
+      // the binding in its array ends it.
+      if (column.cType == SQL_C_WCHAR && !IsNullValue(column.reading, rowset.values[at]))
+        EndDirectText(column, rowset.values[at]);
+      continue;
+    }
     uint16_t isNull = 0;
     uint32_t type = 0;
     uint32_t kind = 0;

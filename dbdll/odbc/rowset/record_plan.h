@@ -1,8 +1,8 @@
 // What the record reader does with each binding of the host's array, worked out at the first record
 // read with that array. A host reads every record of a report with the same array, so the rows after
 // the first take each column's delivery from here and ask no column again; the plan holds while the
-// array, the column that each of its bindings names and the binding of every column stay as they
-// were when it was made. Which binding record names a column does not matter.
+// array, its binding records, the column that each names and the binding of every column stay as they
+// were when it was made.
 #pragma once
 
 #include <cstddef>
@@ -57,8 +57,10 @@ struct RecordPlan {
   uint64_t generation = 0;
   const CColumn* columns = nullptr;
   const CData* values = nullptr;
-  // The column that each binding of the array names.
+  // The column that each binding of the array names, and the binding records themselves: a record
+  // put in another's place, which may be one the rowset did not issue, makes the plan anew.
   std::vector<uint32_t> columnIndexes;
+  std::vector<const DbFieldBinding*> records;
   // The bindings whose values the record delivers; the host reads the others by value.
   std::vector<PlannedField> fields;
   bool made = false;
