@@ -90,8 +90,6 @@ std::string MariadbTextOfHex(const std::string& hex) {
   return "CONVERT(X'" + hex + "' USING utf8mb4)";
 }
 
-namespace {
-// The bytes of a value of that host type; texts end at their terminator instead.
 std::size_t SizeOfType(uint32_t type) {
   switch (type) {
     case DbValueType_Boolean:
@@ -110,6 +108,7 @@ std::size_t SizeOfType(uint32_t type) {
   }
 }
 
+namespace {
 std::size_t TextLength(const void* text) {
   const auto* units = static_cast<const char16_t*>(text);
   std::size_t length = 0;

@@ -96,6 +96,8 @@ Binding Bind(DbRowsetHandle* rowset, uint32_t number);
 DbResult Fetch(DbRowsetHandle* rowset);
 // The current record's value, read into a host buffer of that size (none for 0).
 ReadValue Read(DbRowsetHandle* rowset, const DbFieldBinding* binding, uint32_t hostSize);
+// The bytes of a value of that host type; texts end at their terminator instead.
+std::size_t SizeOfType(uint32_t type);
 
 std::vector<std::byte> BytesOf(const void* data, std::size_t size);
 template <typename T>

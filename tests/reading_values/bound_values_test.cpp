@@ -294,7 +294,7 @@ TEST_P(BoundValues, LongValuesBeyondSixtyFourKilobytesArriveWholeAtEachRead) {
   std::mt19937 random(99);
   const char32_t planes[] = {U'x', 0xE9, 0x0301, 0x20AC, 0x1F600, 0x20000, 0x30000, 0xE0041, 0x10FFFD};
   std::string utf8;
-  for (int i = 0; i < 70000; ++i) utf8 += Utf8Of(planes[random() % std::size(planes)]);
+  for (int i = 0; i < 70000; ++i) AppendUtf8(utf8, planes[random() % std::size(planes)]);
   std::string bytes;
   for (int i = 0; i < 140000; ++i) bytes += static_cast<char>(i % 5 == 0 ? 0 : random() % 256);
   // SQLite's driver mangles characters beyond the BMP in long SQL text as in short: hexadecimal

@@ -16,13 +16,7 @@ TEST_P(DirectTextAfterReadRecord, TheHostsBufferHoldsTheTextCutToItsWidth) {
   const std::string& table = MakeTable(std::string("id int, v ") + Database().text10);
   const std::vector<std::u32string> texts = {U"abcdefghij", U"abcdefghijklmnop", U"xy",
                                              U"abcdefghi\U0001F600xyz"};
-  int id = 0;
-  for (const std::u32string& text : texts) {
-    std::string utf8;
-    for (char32_t c : text) utf8 += Utf8Of(c);
-    Bare("insert into " + table + " values (" + std::to_string(++id) + ", " +
-         Database().textLiteral(HexOf(utf8)) + ")");
-  }
+  InsertTexts(table, texts);
   query_testing::Rowset rowset = Open("select v from " + table + " order by id");
   ASSERT_NE(rowset, nullptr);
   uint32_t count = 0;

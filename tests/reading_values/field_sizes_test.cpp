@@ -36,14 +36,8 @@ TEST_P(FieldSizes, ShortTextAtEveryHostBufferSizeArrivesWholeAndTerminated) {
   for (std::size_t start = 0; start < std::size(kAwkward); start += 10)
     texts.emplace_back(std::begin(kAwkward) + start,
                        std::begin(kAwkward) + std::min(start + 10, std::size(kAwkward)));
-  int id = 0;
-  for (const std::u32string& text : texts) {
-    std::string utf8;
-    for (char32_t c : text) utf8 += Utf8Of(c);
-    Bare("insert into " + table + " values (" + std::to_string(++id) + ", " +
-         Database().textLiteral(HexOf(utf8)) + ")");
-  }
-  Bare("insert into " + table + " values (" + std::to_string(++id) + ", null)");
+  InsertTexts(table, texts);
+  Bare("insert into " + table + " values (" + std::to_string(texts.size() + 1) + ", null)");
   const std::string sql = "select v from " + table + " order by id";
   const BareRows bare = BareRead(sql, {SQL_C_WCHAR});
   ASSERT_EQ(bare.size(), texts.size() + 1);
@@ -120,7 +114,8 @@ TEST_P(FieldSizes, ShortBinaryAtEveryHostBufferSizeIsItsHexadecimalTextOrNoPartO
         continue;
       }
       EXPECT_FALSE(read.unterminated);
-      const std::u16string hex = Utf16(HexOf(*bare[row][0]));
+      // The driver writes a binary value as upper-case hexadecimal digits.
+      const std::u16string hex = Utf16(HexOf(*bare[row][0], true));
       const std::string expected(reinterpret_cast<const char*>(hex.data()), hex.size() * 2);
       // A buffer of the host's may take fewer whole bytes than the value has, never a part of a byte.
       if (read.kind == DbValueKind_HostBuffer && read.bytes.size() < expected.size()) {
@@ -143,13 +138,7 @@ TEST_P(FieldSizes, ATextLongerThanItsWidthIsCutAtAWholeCharacterOfTheWidth) {
                                              U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
                                              U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
                                              U"abcdefghi\U0001F600xyz", U"abcdefghij\u0301\u0301k"};
-  int id = 0;
-  for (const std::u32string& text : texts) {
-    std::string utf8;
-    for (char32_t c : text) utf8 += Utf8Of(c);
-    Bare("insert into " + table + " values (" + std::to_string(++id) + ", " +
-         Database().textLiteral(HexOf(utf8)) + ")");
-  }
+  InsertTexts(table, texts);
   query_testing::Rowset rowset = Open("select v, v from " + table + " order by id");
   ASSERT_NE(rowset, nullptr);
   uint32_t count = 0;

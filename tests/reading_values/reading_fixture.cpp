@@ -55,6 +55,16 @@ ReadingFixture::~ReadingFixture() {
   if (!table_.empty()) Bare("drop table " + table_);
 }
 
+void ReadingFixture::InsertTexts(const std::string& table, const std::vector<std::u32string>& texts) {
+  int id = 0;
+  for (const std::u32string& text : texts) {
+    std::string utf8;
+    for (const char32_t c : text) AppendUtf8(utf8, c);
+    Bare("insert into " + table + " values (" + std::to_string(++id) + ", " +
+         Database().textLiteral(HexOf(utf8)) + ")");
+  }
+}
+
 void ReadingFixture::Bare(const std::string& sql) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
   ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, bare_.Connection(), &statement)));
@@ -125,70 +135,6 @@ std::u16string Utf16(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
 }
 
-std::string HexOf(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (char signedByte : bytes) {
-    const auto byte = static_cast<unsigned char>(signedByte);
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
-
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-std::u16string Utf16Of(const std::u32string& text) {
-  std::u16string out;
-  for (char32_t c : text) {
-    if (c < 0x10000) {
-      out += static_cast<char16_t>(c);
-    } else {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
-  return out;
-}
-
-namespace {
-std::size_t FixedSize(uint32_t type) {
-  switch (type) {
-    case DbValueType_Boolean:
-      return 2;
-    case DbValueType_Int32:
-    case DbValueType_UInt32:
-      return 4;
-    case DbValueType_Date:
-    case DbValueType_Time:
-    case DbValueType_DateTime:
-      return 12;
-    case DbValueType_Decimal:
-      return 16;
-    default:
-      return 8;
-  }
-}
-}  // namespace
-
 Delivered ReadInto(DbRowsetHandle* rowset, const DbFieldBinding* binding, uint32_t size) {
   std::vector<char> host(size, '\x5A');
   void* value = size ? host.data() : nullptr;
@@ -209,7 +155,7 @@ Delivered ReadInto(DbRowsetHandle* rowset, const DbFieldBinding* binding, uint32
       read.unterminated = units == room;
       read.bytes.assign(host.data(), units * 2);
     } else {
-      read.bytes.assign(host.data(), std::min<std::size_t>(size, FixedSize(read.type)));
+      read.bytes.assign(host.data(), std::min<std::size_t>(size, query_testing::SizeOfType(read.type)));
     }
   } else if (read.type == DbValueType_Blob) {
     void* block = value;
@@ -224,7 +170,7 @@ Delivered ReadInto(DbRowsetHandle* rowset, const DbFieldBinding* binding, uint32
     read.bytes.assign(static_cast<const char*>(value), length * 2);
     DbFreeFieldValue(value);
   } else {
-    read.bytes.assign(static_cast<const char*>(value), FixedSize(read.type));
+    read.bytes.assign(static_cast<const char*>(value), query_testing::SizeOfType(read.type));
     DbFreeFieldValue(value);
   }
   return read;

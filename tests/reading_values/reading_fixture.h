@@ -15,6 +15,7 @@
 #include "ovdb/ovdb.h"
 #include "tests/databases/odbc_session.h"
 #include "tests/query/query_session.h"
+#include "tests/support/text_bytes.h"
 
 namespace ovdb::reading_values {
 
@@ -68,6 +69,8 @@ class ReadingFixture : public ::testing::TestWithParam<int> {
   // Makes the test's own table with those column declarations, dropped at the end.
   const std::string& MakeTable(const std::string& columns);
   BareRows BareRead(const std::string& sql, const std::vector<SQLSMALLINT>& cTypes);
+  // Inserts the texts into a table of columns (id, text), with the ids 1, 2 and on.
+  void InsertTexts(const std::string& table, const std::vector<std::u32string>& texts);
 
   query_testing::Rowset Open(const std::string& sql);
 
@@ -77,10 +80,9 @@ class ReadingFixture : public ::testing::TestWithParam<int> {
 };
 
 std::u16string Utf16(const std::string& ascii);
-std::string HexOf(const std::string& bytes);
-// The UTF-8 bytes of one code point.
-std::string Utf8Of(char32_t codePoint);
-std::u16string Utf16Of(const std::u32string& text);
+using testing_support::AppendUtf8;
+using testing_support::HexOf;
+using testing_support::Utf16Of;
 
 // The current record's value read into a host buffer of exactly that many bytes (none for 0), so
 // that the sanitizer sees a write beyond it.

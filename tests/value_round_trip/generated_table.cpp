@@ -137,18 +137,6 @@ std::string TableName() {
   return "round_trip";
 }
 
-std::string HexOf(const std::string& bytes, bool upperCase) {
-  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    hex += digits[b >> 4];
-    hex += digits[b & 15];
-  }
-  return hex;
-}
-
 namespace {
 
 using Random = std::mt19937_64;
@@ -164,24 +152,6 @@ const T& Pick(Random& random, const T (&items)[N]) {
 
 std::string Repeated(int count, char c) {
   return std::string(static_cast<std::size_t>(std::max(count, 0)), c);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Characters from every plane that text columns hold, the awkward ones among them: quotes,
@@ -233,7 +203,7 @@ int Length(Random& random, int limit, bool beyond) {
 
 std::string Text(Random& random, int characters) {
   std::string utf8;
-  for (int i = 0; i < characters; ++i) AppendUtf8(utf8, Character(random));
+  for (int i = 0; i < characters; ++i) testing_support::AppendUtf8(utf8, Character(random));
   return utf8;
 }
 

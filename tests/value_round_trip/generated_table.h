@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_bytes.h"
+
 namespace ovdb::round_trip {
 
 enum class Kind {
@@ -64,6 +66,6 @@ bool IsLong(Kind kind);
 std::vector<std::string> TableStatements(const Profile& profile, int rows);
 std::string TableName();
 
-std::string HexOf(const std::string& bytes, bool upperCase = false);
+using testing_support::HexOf;
 
 }  // namespace ovdb::round_trip

@@ -140,12 +140,14 @@ DbResult TellDirectValue(const CColumn& column, const CData& data, uint16_t& isN
   return DbErr_NoError;
 }
 
-// The value converted into the target, its type told. One that the host's type cannot hold is NULL
-// instead; a column without a conversion for its host type is an unexpected failure.
-DbResult ConvertInto(const CColumn& column, const CData& data, const FieldTarget& target, uint16_t& isNull,
-                     uint32_t& type) {
-  uint32_t delivered = column.reading.hostType;
-  switch (column.reading.convert(column, data, target, delivered)) {
+// The value converted by the routine into the target, its type told. One that the host's type
+// cannot hold is NULL instead; a column without a conversion for its host type is an unexpected
+// failure. Each way of reading has its routine at hand, a planned one among them.
+[[gnu::always_inline]] inline DbResult Convert(FieldConverter convert, uint32_t hostType,
+                                               const CColumn& column, const CData& data,
+                                               const FieldTarget& target, uint16_t& isNull, uint32_t& type) {
+  uint32_t delivered = hostType;
+  switch (convert(column, data, target, delivered)) {
     case FieldConversion::Delivered:
       type = delivered;
       return DbErr_NoError;
@@ -156,6 +158,11 @@ DbResult ConvertInto(const CColumn& column, const CData& data, const FieldTarget
       break;
   }
   return DbErr_Unexpected;
+}
+
+DbResult ConvertInto(const CColumn& column, const CData& data, const FieldTarget& target, uint16_t& isNull,
+                     uint32_t& type) {
+  return Convert(column.reading.convert, column.reading.hostType, column, data, target, isNull, type);
 }
 
 // The value of a column bound to the host's buffer, converted from the column's own buffer into it.
@@ -331,20 +338,13 @@ void PlanFieldRead(CRowset& rowset, int16_t index, const CColumn& column) {
 // The value converted by a planned routine that throws nothing into the target, its type told.
 DbResult ConvertQuickly(const PlannedFieldRead& plan, const FieldTarget& target, uint16_t& isNull,
                         uint32_t& type, uint32_t& kind) noexcept {
-  uint32_t delivered = plan.hostType;
-  switch (plan.convert(*plan.column, *plan.data, target, delivered)) {
-    case FieldConversion::Delivered:
-      type = delivered;
-      kind = DbValueKind_HostBuffer;
-      TraceFieldValue(*plan.column, target.buffer, type);
-      return DbErr_NoError;
-    case FieldConversion::NotRepresentable:
-      isNull = 1;
-      return DbErr_NoError;
-    case FieldConversion::Unsupported:
-      break;
+  const DbResult converted =
+      Convert(plan.convert, plan.hostType, *plan.column, *plan.data, target, isNull, type);
+  if (converted == DbErr_NoError && !isNull) {
+    kind = DbValueKind_HostBuffer;
+    TraceFieldValue(*plan.column, target.buffer, type);
   }
-  return DbErr_Unexpected;
+  return converted;
 }
 
 // A quick plan's read, which ReadPlannedValue would make the same, without a guard. False, having
@@ -434,21 +434,15 @@ DbResult ReadPlannedValue(const DbRowsetHandle& handle, CRowset& rowset, const D
     return ReadIntoOwnMemory(column, data, value, size, isNull, type, kind);
   ZeroFill(value, size);
   const FieldTarget target{static_cast<std::byte*>(value), size, false};
-  uint32_t delivered = plan.hostType;
-  switch (plan.convert(column, data, target, delivered)) {
-    case FieldConversion::Delivered:
-      type = delivered;
-      kind = DbValueKind_HostBuffer;
-      TraceFieldValue(column, value, type);
-      return DbErr_NoError;
-    case FieldConversion::NotRepresentable:
-      isNull = 1;
-      value = nullptr;
-      return DbErr_NoError;
-    case FieldConversion::Unsupported:
-      break;
+  const DbResult converted = Convert(plan.convert, plan.hostType, column, data, target, isNull, type);
+  if (converted != DbErr_NoError) return converted;
+  if (isNull) {
+    value = nullptr;
+    return DbErr_NoError;
   }
-  return DbErr_Unexpected;
+  kind = DbValueKind_HostBuffer;
+  TraceFieldValue(column, value, type);
+  return DbErr_NoError;
 }
 
 // The record after the one read before, for both record exports; once it is read, the delivery of
@@ -604,20 +598,14 @@ DbResult DeliverPlannedRecord(CRowset& rowset, uint16_t* nullFlags, uint32_t* ty
           break;
         }
         nullFlags[i] = 0;
+        const CColumn& column = plan.columns[field.columnIndex];
         const FieldTarget target{field.hostBuffer, field.hostBufferSize, true};
-        uint32_t delivered = field.hostType;
-        switch (field.convert(plan.columns[field.columnIndex], plan.values[field.columnIndex], target,
-                              delivered)) {
-          case FieldConversion::Delivered:
-            types[i] = delivered;
-            kinds[i] = DbValueKind_HostBuffer;
-            TraceFieldValue(plan.columns[field.columnIndex], field.hostBuffer, delivered);
-            break;
-          case FieldConversion::NotRepresentable:
-            nullFlags[i] = 1;
-            break;
-          case FieldConversion::Unsupported:
-            return DbErr_Unexpected;
+        if (Convert(field.convert, field.hostType, column, plan.values[field.columnIndex], target,
+                    nullFlags[i], types[i]) != DbErr_NoError)
+          return DbErr_Unexpected;
+        if (nullFlags[i] == 0) {
+          kinds[i] = DbValueKind_HostBuffer;
+          TraceFieldValue(column, field.hostBuffer, types[i]);
         }
         break;
       }
